@@ -1,0 +1,134 @@
+// DOS-style files on a Linux file system: case-insensitive names in the current
+// directory, the null device "NUL", and the program's runtime error for every
+// failed operation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS and file-layer error numbers; they are also the program's exit codes.
+enum DosError : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kDiskReadError = 100,
+  kDiskWriteError = 101,
+  kFileNotOpen = 103,
+  kInvalidNumericFormat = 106,
+};
+
+// A failed file operation. The entry point restores the terminal, writes
+// "Runtime error <code> at <place>." and exits with <code>.
+struct RuntimeError {
+  int code;
+  std::string place;
+};
+
+// Throws RuntimeError{code, operation + "(" + fileName + ")"}.
+[[noreturn]] void RaiseRuntimeError(int code, std::string_view operation,
+                                    std::string_view fileName);
+
+// True for the DOS null device name (any letter case).
+bool IsNullDevice(std::string_view name);
+
+// The path of an existing directory entry whose name equals `name` without
+// regard to letter case (exact spelling preferred); empty when none exists.
+// A directory part, if any, is used as it stands.
+std::string ResolveExistingPath(std::string_view name);
+
+// A binary file, read and written in blocks. "NUL" reads as an empty file and
+// swallows writes. Every failure raises the runtime error.
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();  // closes quietly
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  // Opens an existing file for reading. 2 when it does not exist.
+  void Reset(std::string_view name);
+  // Creates the file (an existing one, found case-insensitively, is
+  // truncated; a new one gets the upper-case name) for reading and writing.
+  void Rewrite(std::string_view name);
+  void Close();
+
+  // Reads exactly `count` bytes; 100 when the file ends first.
+  void BlockRead(void* buffer, size_t count);
+  // Reads up to `count` bytes and returns how many arrived; never an error at
+  // the end of the file.
+  size_t BlockReadSome(void* buffer, size_t count);
+  // Writes `count` bytes; 101 when they cannot all be written.
+  void BlockWrite(const void* buffer, size_t count);
+
+  void Seek(int64_t position);  // any position, also past the end
+  int64_t FilePos() const;
+  int64_t FileSize() const;
+  bool Eof() const;  // position at or past the length
+
+  bool IsOpen() const { return open_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  void RequireOpen(std::string_view operation) const;
+
+  int fd_ = -1;
+  bool open_ = false;
+  bool null_ = false;
+  int64_t position_ = 0;
+  std::string name_;
+};
+
+// A text file read character by character (Ctrl-Z or the physical end is the
+// end of the file) or written line by line with CR LF line ends.
+class DosTextFile {
+ public:
+  DosTextFile() = default;
+  ~DosTextFile();
+  DosTextFile(const DosTextFile&) = delete;
+  DosTextFile& operator=(const DosTextFile&) = delete;
+
+  void Reset(std::string_view name);    // open for reading
+  void Rewrite(std::string_view name);  // create for writing
+  void Close();
+
+  // Reading.
+  bool Eof();       // physical end, or Ctrl-Z at the current position
+  int PeekChar();   // the next character, or -1 at the end
+  int ReadChar();   // consumes it; -1 at the end
+  void SkipLine();  // up to and including the next line end (CR LF, LF or CR)
+
+  // Writing.
+  void Write(std::string_view text);
+  void WriteLn(std::string_view text = {});
+
+  const std::string& Name() const { return name_; }
+
+ private:
+  void Fill();
+  void Flush();
+
+  std::FILE* file_ = nullptr;
+  bool null_ = false;
+  bool writing_ = false;
+  std::string name_;
+};
+
+// Directory search: regular files of the current directory (or of the
+// directory part of `mask`) whose names match the mask with * and ?, letter
+// case ignored, upper-case names without the directory part, in name order.
+std::vector<std::string> FindFiles(std::string_view mask);
+
+// DOS wildcard match of an upper-cased 8.3-style name against a mask.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// Free bytes on the file system of the current directory; -1 on failure.
+int64_t DiskFree();
+
+}  // namespace platform
