@@ -122,6 +122,10 @@ void DosFile::Reset(std::string_view name) {
   if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Reset", name);
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), "Reset", name);
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) RaiseRuntimeError(kDiskReadError, "Reset", name);
+  size_ = static_cast<int64_t>(info.st_size);
+  readAheadLength_ = 0;
   null_ = false;
   open_ = true;
 }
@@ -146,6 +150,8 @@ void DosFile::Rewrite(std::string_view name) {
   if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Rewrite", name);
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
+  size_ = 0;
+  readAheadLength_ = 0;
   null_ = false;
   open_ = true;
 }
@@ -164,19 +170,41 @@ void DosFile::RequireOpen(std::string_view operation) const {
   if (!open_) RaiseRuntimeError(kFileNotOpen, operation, name_);
 }
 
-size_t DosFile::BlockReadSome(void* buffer, size_t count) {
-  RequireOpen("BlockRead");
-  if (null_ || count == 0) return 0;
-  auto* bytes = static_cast<uint8_t*>(buffer);
+size_t DosFile::ReadDirect(uint8_t* bytes, size_t count, int64_t position) {
   size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::pread(fd_, bytes + done, count - done, position_ + static_cast<int64_t>(done));
+    const ssize_t got = ::pread(fd_, bytes + done, count - done, position + static_cast<int64_t>(done));
     if (got < 0) {
       if (errno == EINTR) continue;
       RaiseRuntimeError(kDiskReadError, "BlockRead", name_);
     }
     if (got == 0) break;
     done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+size_t DosFile::BlockReadSome(void* buffer, size_t count) {
+  RequireOpen("BlockRead");
+  if (null_ || count == 0) return 0;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  constexpr size_t kReadAheadBytes = 64 * 1024;
+  size_t done = 0;
+  if (count >= kReadAheadBytes / 4) {
+    done = ReadDirect(bytes, count, position_);
+  } else {
+    const bool inside = position_ >= readAheadStart_ &&
+                        position_ + static_cast<int64_t>(count) <=
+                            readAheadStart_ + static_cast<int64_t>(readAheadLength_);
+    if (!inside) {
+      readAhead_.resize(kReadAheadBytes);
+      readAheadStart_ = position_;
+      readAheadLength_ = ReadDirect(readAhead_.data(), kReadAheadBytes, position_);
+    }
+    const int64_t offset = position_ - readAheadStart_;
+    const int64_t available = static_cast<int64_t>(readAheadLength_) - offset;
+    done = static_cast<size_t>(std::clamp<int64_t>(available, 0, static_cast<int64_t>(count)));
+    if (done > 0) std::memcpy(bytes, readAhead_.data() + offset, done);
   }
   position_ += static_cast<int64_t>(done);
   return done;
@@ -200,7 +228,9 @@ void DosFile::BlockWrite(const void* buffer, size_t count) {
     if (put == 0) RaiseRuntimeError(kDiskWriteError, "BlockWrite", name_);
     done += static_cast<size_t>(put);
   }
+  readAheadLength_ = 0;
   position_ += static_cast<int64_t>(done);
+  size_ = std::max(size_, position_);
 }
 
 void DosFile::Seek(int64_t position) {
@@ -216,10 +246,7 @@ int64_t DosFile::FilePos() const {
 
 int64_t DosFile::FileSize() const {
   RequireOpen("FileSize");
-  if (null_) return 0;
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) RaiseRuntimeError(kDiskReadError, "FileSize", name_);
-  return static_cast<int64_t>(info.st_size);
+  return null_ ? 0 : size_;
 }
 
 bool DosFile::Eof() const {

@@ -77,12 +77,19 @@ class DosFile {
 
  private:
   void RequireOpen(std::string_view operation) const;
+  size_t ReadDirect(uint8_t* buffer, size_t count, int64_t position);
 
   int fd_ = -1;
   bool open_ = false;
   bool null_ = false;
   int64_t position_ = 0;
+  int64_t size_ = 0;  // kept up to date by our own writes
   std::string name_;
+  // Small reads (RLE pairs, headers) are served from a read-ahead buffer so
+  // that they do not cost one system call each.
+  std::vector<uint8_t> readAhead_;
+  int64_t readAheadStart_ = 0;
+  size_t readAheadLength_ = 0;
 };
 
 // A text file read character by character (Ctrl-Z or the physical end is the
