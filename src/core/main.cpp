@@ -1,0 +1,33 @@
+// The program entry: starts the platform, runs the program, and turns every
+// way of ending into a restored terminal and an exit code.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "platform/dos_file.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  int exitCode = 0;
+  try {
+    platform::StartPlatform();
+    exitCode = RunProgram(arguments);
+    platform::StopPlatform();
+  } catch (const platform::RuntimeError& error) {
+    platform::StopPlatform();
+    std::printf("Runtime error %d at %s.\n", error.code, error.place.c_str());
+    exitCode = error.code;
+  } catch (const platform::ProgramExit& exit) {
+    platform::StopPlatform();
+    exitCode = exit.code;
+  } catch (const std::bad_alloc&) {
+    platform::StopPlatform();
+    std::printf("Runtime error 203 at NewMemory.\n");  // out of memory
+    exitCode = 203;
+  }
+  std::fflush(stdout);
+  return exitCode;
+}

@@ -1,0 +1,5 @@
+// Choosing and opening the graphics screen.
+#pragma once
+
+// Makes the four screen drivers known by name, once at start-up.
+void RegisterVideoDrivers();

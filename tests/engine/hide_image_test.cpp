@@ -1,0 +1,223 @@
+#include "engine/hide_image.h"
+
+#include <gtest/gtest.h>
+
+#include "bmp_builder.h"
+#include "core/settings.h"
+#include "engine/linking_passes.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::MakeBmp8;
+using testing_support::ReadBytes;
+using testing_support::ScratchDirectory;
+using testing_support::WriteBytes;
+using Bytes = std::vector<uint8_t>;
+
+// A batch-mode run over files in a scratch directory.
+class HideImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::StartHeadless();
+    Settings = SettingsRecord{};
+    Settings.ExecuteMode = "BATCH";
+    Settings.ColorMapName = "NUL";
+  }
+  void UsePattern(const std::vector<Bytes>& rowsTopFirst) {
+    WriteBytes("PAT.BMP", MakeBmp8(rowsTopFirst));
+    Settings.PatternWidth = static_cast<int16_t>(rowsTopFirst[0].size());
+    Settings.RepeatScale = Settings.PatternWidth;
+  }
+  HideOutcome Hide() { return HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP"); }
+  // The stored rows of OUT.BMP, bottom row first, with their padding.
+  Bytes PixelData() {
+    const Bytes file = ReadBytes("OUT.BMP");
+    return Bytes(file.begin() + 1078, file.end());
+  }
+  ScratchDirectory dir_;
+};
+
+uint32_t U32(const Bytes& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+TEST_F(HideImageTest, FlatDepthGivesThePatternShiftedByHalfR) {
+  // R = PW = 5, halfR = 2: OutputRow[x] = pattern[(x + 2) mod 5].
+  UsePattern({{10, 11, 12, 13, 14}});
+  WriteBytes("DEPTH.BMP", MakeBmp8({Bytes(8, 0)}));
+  ASSERT_EQ(Hide(), HideOutcome::kHidden);
+  EXPECT_EQ(PixelData(), (Bytes{12, 13, 14, 10, 11, 12, 13, 14}));
+}
+
+TEST_F(HideImageTest, LeftToRightLinksWorkedByHand) {
+  // Pattern 10..13 tiled with R = 4; depth 1 at x = 2, 3. Worked through the
+  // links by hand: WorkRow[4..9] becomes 10, 12, 13, 13, 10, 12.
+  UsePattern({{10, 11, 12, 13}});
+  WriteBytes("DEPTH.BMP", MakeBmp8({{0, 0, 1, 1, 0, 0}}));
+  ASSERT_EQ(Hide(), HideOutcome::kHidden);
+  // Six pixels plus the first two once more as padding.
+  EXPECT_EQ(PixelData(), (Bytes{12, 13, 10, 12, 13, 13, 12, 13}));
+
+  // INVERT negates the depths: the same row with depth -1 links rightward.
+  Settings.ViewStyle = "INVERT";
+  ASSERT_EQ(Hide(), HideOutcome::kHidden);
+  EXPECT_EQ(PixelData(), (Bytes{12, 13, 10, 11, 12, 12, 12, 13}));
+}
+
+TEST_F(HideImageTest, SevenPixelRowsArePaddedWithTheirFirstByte) {
+  UsePattern({{1, 2, 3, 4, 5, 6, 7}});  // R = 7, halfR = 3
+  WriteBytes("DEPTH.BMP", MakeBmp8({Bytes(7, 0), Bytes(7, 0)}));
+  ASSERT_EQ(Hide(), HideOutcome::kHidden);
+  const Bytes row = {4, 5, 6, 7, 1, 2, 3, 4};
+  Bytes both = row;
+  both.insert(both.end(), row.begin(), row.end());
+  EXPECT_EQ(PixelData(), both);
+  const Bytes file = ReadBytes("OUT.BMP");
+  EXPECT_EQ(U32(file, 2), 1078u + 16u);  // bfSize is the real length
+  EXPECT_EQ(U32(file, 18), 7u);
+  EXPECT_EQ(U32(file, 22), 2u);
+  EXPECT_EQ(file[28], 8);
+  EXPECT_EQ(U32(file, 10), 1078u);
+}
+
+TEST_F(HideImageTest, HeightZeroWritesHeadersAndColourTableOnly) {
+  UsePattern({{1, 2, 3, 4}});
+  WriteBytes("DEPTH.BMP", MakeBmp8({}));
+  ASSERT_EQ(Hide(), HideOutcome::kHidden);
+  const Bytes file = ReadBytes("OUT.BMP");
+  EXPECT_EQ(file.size(), 1078u);
+  EXPECT_EQ(U32(file, 2), 1078u);
+}
+
+TEST_F(HideImageTest, ShortPatternRepeatsFromItsFirstStoredRow) {
+  // A 1-pixel pattern of 5 rows holding 1..5 from the bottom; 12 depth rows.
+  UsePattern({{5}, {4}, {3}, {2}, {1}});
+  WriteBytes("DEPTH.BMP", MakeBmp8(std::vector<Bytes>(12, Bytes{0, 0, 0, 0})));
+  ASSERT_EQ(Hide(), HideOutcome::kHidden);
+  const Bytes data = PixelData();
+  const int expected[12] = {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2};
+  for (int r = 0; r < 12; ++r) EXPECT_EQ(data[4 * r], expected[r]) << "stored row " << r;
+}
+
+TEST_F(HideImageTest, ColourMapBecomesTheColourTableRoundedToMultiplesOfFour) {
+  UsePattern({{1, 2, 3, 4}});
+  WriteBytes("DEPTH.BMP", MakeBmp8({Bytes(4, 0)}));
+  testing_support::WriteText("MY.MAP", "255 0 7\r\n12 34 56\r\n");
+  Settings.ColorMapName = "MY.MAP";
+  ASSERT_EQ(Hide(), HideOutcome::kHidden);
+  const Bytes file = ReadBytes("OUT.BMP");
+  // Entries are blue, green, red, 0.
+  EXPECT_EQ(Bytes(file.begin() + 54, file.begin() + 62), (Bytes{4, 0, 252, 0, 56, 32, 12, 0}));
+  EXPECT_EQ(file[54 + 4 * 255 + 2], 0);  // missing entries are black
+}
+
+TEST_F(HideImageTest, RefusalsComeBeforeTheOutputAndKeepAnExistingFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  };
+  const Bytes depth = MakeBmp8({Bytes(4, 0)});
+  Bytes lying = depth;
+  lying[2] += 1;  // bfSize one more than the length
+  const Case cases[] = {
+      {"length differs from bfSize", [&] { WriteBytes("DEPTH.BMP", lying); }},
+      {"too short for headers", [&] { WriteBytes("DEPTH.BMP", Bytes(20, 0)); }},
+      {"repeat scale above the pattern width", [&] { Settings.RepeatScale = 9; }},
+      {"repeat scale 0", [&] { Settings.RepeatScale = 0; }},
+      {"pattern width 0", [&] { Settings.PatternWidth = 0; }},
+      {"depths beyond 16 bits", [&] { Settings.ZScale = 200; }},
+      {"unknown compression", [&] {
+         Bytes odd = depth;
+         odd[30] = 3;
+         WriteBytes("DEPTH.BMP", odd);
+       }},
+      {"top-down rows", [&] {
+         Bytes odd = depth;
+         for (int i = 22; i < 26; ++i) odd[i] = 0xFF;
+         WriteBytes("DEPTH.BMP", odd);
+       }},
+  };
+  for (const Case& c : cases) {
+    UsePattern({{1, 2, 3, 4}});
+    Settings.ZScale = 1;
+    WriteBytes("DEPTH.BMP", depth);
+    WriteBytes("OUT.BMP", {'o', 'l', 'd'});
+    c.arrange();
+    platform::StartHeadless();
+    EXPECT_EQ(Hide(), HideOutcome::kRefused) << c.what;
+    EXPECT_EQ(ReadBytes("OUT.BMP"), (Bytes{'o', 'l', 'd'})) << c.what;
+    EXPECT_FALSE(platform::ConsoleScreen().RowText(1).empty()) << c.what << ": says why";
+  }
+}
+
+TEST_F(HideImageTest, OutputNulWritesNoFile) {
+  UsePattern({{1, 2, 3, 4}});
+  WriteBytes("DEPTH.BMP", MakeBmp8({Bytes(4, 0)}));
+  EXPECT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "NUL"), HideOutcome::kHidden);
+  EXPECT_FALSE(testing_support::Exists("NUL"));
+  EXPECT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "depth.bmp"), HideOutcome::kRefused) << "would overwrite its input";
+}
+
+TEST(DepthTable, RoundsHalvesToEvenAndInvertNegates) {
+  DepthTable table{};
+  ASSERT_TRUE(MakeDepthTable(0.5, "NORMAL", table));
+  const std::pair<int, int> normal[] = {{5, 2}, {7, 4}, {3, 2}, {1, 0}, {255, 128}, {0, 0}};
+  for (auto [v, depth] : normal) EXPECT_EQ(table[v], depth) << v;
+  ASSERT_TRUE(MakeDepthTable(0.5, "INVERT", table));
+  for (auto [v, depth] : normal) EXPECT_EQ(table[v], -depth) << v;
+  EXPECT_FALSE(MakeDepthTable(1.0, "SIDEWAYS", table));
+}
+
+TEST(TilePattern, SkipsOneColumnInEveryQWhenTheRepeatIsShorter) {
+  const uint8_t pattern[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  struct Case {
+    int R;
+    std::vector<std::pair<int, int>> expected;  // {x, WorkRow[x]}
+  };
+  // Worked from pattern[(PW + x + x div q) mod PW] with q = PW div (PW - R).
+  const Case cases[] = {
+      {10, {{-10, 0}, {-1, 9}, {0, 0}, {13, 3}}},                          // R = PW: plain repeat
+      {5, {{-5, 3}, {-2, 7}, {-1, 9}, {0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 6}}},  // q = 2 at R = PW / 2
+      {4, {{-4, 2}, {0, 0}, {1, 2}, {2, 4}, {5, 0}}},                      // q = 1: every second column
+      {9, {{-9, 1}, {0, 0}, {9, 9}, {10, 1}, {12, 3}}},                    // q = 10
+  };
+  for (const Case& c : cases) {
+    HideRows rows;
+    AllocateHideRows(rows, 4, c.R, 10, 0);
+    TilePattern(rows, pattern);
+    for (auto [x, value] : c.expected) EXPECT_EQ(rows.WorkRow()[x], value) << "R=" << c.R << " x=" << x;
+  }
+}
+
+TEST(SelectLinkingPass, ChoosesByPrefixAndAdditionsByExactName) {
+  struct Case {
+    const char* name;
+    LinkingPass pass;
+    CorrectionStep correction;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"LTR", LinkingPass::kLtr, CorrectionStep::kNone, false},
+      {"LTR-EC", LinkingPass::kLtr, CorrectionStep::kMean, false},
+      {"LTR-ECX", LinkingPass::kLtr, CorrectionStep::kBlend, false},
+      {"LTRX", LinkingPass::kLtr, CorrectionStep::kNone, false},
+      {"RTL-EC", LinkingPass::kRtl, CorrectionStep::kMean, false},
+      {"SYMM-EC", LinkingPass::kSymm, CorrectionStep::kMean, false},
+      {"SYMMETRIC", LinkingPass::kSymm, CorrectionStep::kNone, false},
+      {"THIMB", LinkingPass::kThimb, CorrectionStep::kNone, false},
+      {"THIMB-H", LinkingPass::kThimb, CorrectionStep::kNone, true},
+      {"THIMB-HX", LinkingPass::kThimb, CorrectionStep::kNone, false},
+      {"XYZ", LinkingPass::kNone, CorrectionStep::kNone, false},
+  };
+  for (const Case& c : cases) {
+    const AlgorithmChoice choice = SelectLinkingPass(c.name);
+    EXPECT_EQ(choice.pass, c.pass) << c.name;
+    EXPECT_EQ(choice.correction, c.correction) << c.name;
+    EXPECT_EQ(choice.hiddenSurface, c.hidden) << c.name;
+  }
+}
+
+}  // namespace
