@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Hiding throughput: a W x H 8-bit depth map (default 4000 x 3000) with a
+# 100-pixel pattern, hidden through the binary by each algorithm, against the
+# plain cost of reading the depth map and writing a file of the output's size
+# measured in the same run. Prints megapixels per second, the ratio to the
+# plain cost (best of 3 runs each) and the peak memory of each run.
+#
+# Usage: bench/hide_bench.sh [width height [algorithms...]]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+width="${1:-4000}"
+height="${2:-3000}"
+shift $(( $# >= 2 ? 2 : $# ))
+algorithms=("$@")
+[ ${#algorithms[@]} -gt 0 ] || algorithms=(LTR SYMM RTL LTR-EC SYMM-EC RTL-EC LTR-ECX THIMB THIMB-H)
+
+build="$root/build/bench"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMIRVAL_TESTS=OFF -DMIRVAL_BENCH=ON >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target mirval30 make_bench_inputs plain_copy run_timed >/dev/null
+
+work="$(mktemp -d /tmp/mirval-bench-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+"$build/bench/make_bench_inputs" "$work" "$width" "$height"
+cd "$work"
+megapixels=$(awk -v w="$width" -v h="$height" 'BEGIN { print w * h / 1e6 }')
+
+# best_of <runs> <command...>: the shortest wall time in seconds and the peak
+# resident memory (KB) of that run.
+best_of() { "$build/bench/run_timed" "$@"; }
+
+read -r plain_seconds plain_memory < <(best_of 3 "$build/bench/plain_copy" DEPTH.BMP COPY.BMP)
+printf 'Depth map %sx%s (%s Mpx), pattern 100 px, %s\n' "$width" "$height" "$megapixels" "$(nproc) cores"
+printf '%-10s %9s %10s %8s %10s\n' "run" "seconds" "Mpx/s" "ratio" "peak KB"
+printf '%-10s %9.4f %10.1f %8.2f %10s\n' "plain" "$plain_seconds" \
+  "$(awk -v m="$megapixels" -v s="$plain_seconds" 'BEGIN { print m / s }')" 1 "$plain_memory"
+for algorithm in "${algorithms[@]}"; do
+  read -r seconds memory < <(best_of 3 "$build/src/core/mirval30" +eBATCH +iDEPTH.BMP +pPATTERN.BMP \
+    +oOUT.BMP +mNUL "+a$algorithm")
+  printf '%-10s %9.4f %10.1f %8.2f %10s\n' "$algorithm" "$seconds" \
+    "$(awk -v m="$megapixels" -v s="$seconds" 'BEGIN { print m / s }')" \
+    "$(awk -v a="$seconds" -v b="$plain_seconds" 'BEGIN { print a / b }')" "$memory"
+done
