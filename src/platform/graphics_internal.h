@@ -32,7 +32,8 @@ class PicturePresenter {
 };
 
 // Installs the presenter (nullptr: none). One installed while a screen is
-// open is told Opened at once. The caller keeps it alive until replaced.
+// open is told Opened at once; the one it replaces is told nothing. The
+// caller keeps it alive until it is replaced.
 void SetPicturePresenter(PicturePresenter* presenter);
 // The installed presenter, never null (a do-nothing one when none is).
 PicturePresenter& ActivePicturePresenter();
