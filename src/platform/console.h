@@ -60,7 +60,9 @@ class TextScreen {
 
 // --- The console operations the program uses -------------------------------
 
-void SetTextMode(int rows);  // 25 or 50 rows; clears the screen
+// 25 or 50 rows; clears the screen. As on the console, the colour returns
+// to 7 (light grey) and the text palette is loaded into the DAC.
+void SetTextMode(int rows);
 void ClrScr();               // blank, cursor at column 1, row 1
 void GotoXY(int column, int row);
 int WhereX();
@@ -68,7 +70,10 @@ int WhereY();
 void TextColor(int attribute);  // 0..255: colour, plus 128 to blink
 int TextAttr();
 
-void Write(std::string_view text);  // CP437 bytes at the cursor
+// CP437 bytes at the cursor. As on the console, four control bytes act
+// instead of showing: 7 sounds the bell, 8 steps back within the row, 13
+// returns to column 1, and 10 ends the line (so "\n" works as in C++).
+void Write(std::string_view text);
 void WriteChar(uint8_t character);
 void WriteLn(std::string_view text = {});  // text, then the line end
 void WriteInt(long long value, int width = 0);  // right-aligned in `width`
@@ -87,10 +92,13 @@ void RestoreStartTextMode();
 const TextScreen& ConsoleScreen();
 
 // Waits `ms` milliseconds (keeps a picture window responsive meanwhile).
+// Headless (tests), it returns at once.
 void Delay(int ms);
 
 // The tone: on at a frequency, off. Silent in plain mode.
 void Sound(int hz);
 void NoSound();
+// Tests: how often the tone was switched on since the start.
+int ToneStarts();
 
 }  // namespace platform

@@ -1,0 +1,152 @@
+// Start-up and tear-down of the console, keyboard and signal handling.
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/console_internal.h"
+#include "platform/graphics_internal.h"
+#include "platform/keyboard_internal.h"
+#include "platform/plain_presenter.h"
+#include "platform/terminal_presenter.h"
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t g_pendingSignal = 0;
+volatile std::sig_atomic_t g_endingSignals = 0;  // SIGTERM, SIGHUP, SIGINT seen so far
+volatile std::sig_atomic_t g_fullScreen = 0;
+bool g_started = false;
+bool g_atExitRegistered = false;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Restores the terminal from a signal handler: async-signal-safe calls only.
+void RestoreTerminalNow() {
+  detail::RestoreTerminalModesFromSignal();
+  if (g_fullScreen) {
+    // Leave the alternate screen, reset the colours, show the cursor.
+    static const char kLeave[] = "\x1b[?1049l\x1b[0m\x1b[?25h";
+    ssize_t ignored = write(STDOUT_FILENO, kLeave, sizeof kLeave - 1);
+    (void)ignored;
+  }
+}
+
+void OnSignal(int signal) {
+  if (signal == SIGWINCH) {
+    TerminalPresenter::NoteResize();
+    return;
+  }
+  // SIGQUIT (Ctrl-\) always ends at once; so does a second ending signal,
+  // when the program did not get round to the first.
+  if (signal == SIGQUIT || g_endingSignals > 0) {
+    RestoreTerminalNow();
+    _exit(128 + signal);
+  }
+  g_endingSignals = g_endingSignals + 1;
+  g_pendingSignal = signal;
+}
+
+void InstallSignalHandlers(bool on) {
+  struct sigaction action {};
+  action.sa_handler = on ? OnSignal : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocking wait wakes up and sees the flag
+  for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+  sigaction(SIGQUIT, &action, nullptr);
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+void StopAtExit() { StopPlatform(); }
+
+}  // namespace
+
+namespace detail {
+
+int TakePendingSignal() {
+  const int signal = g_pendingSignal;
+  g_pendingSignal = 0;
+  return signal;
+}
+
+void NoteFullScreenEnded() { g_fullScreen = 0; }
+
+}  // namespace detail
+
+void StartPlatform() {
+  if (g_started) return;
+  // The terminal's modes first, before curses or the keyboard change them.
+  detail::SaveTerminalModes();
+  g_started = true;
+  // Handlers before curses, which then leaves them alone.
+  InstallSignalHandlers(true);
+  if (!g_atExitRegistered) {
+    std::atexit(StopAtExit);
+    g_atExitRegistered = true;
+  }
+
+  detail::ResetConsole(/*delaysSleep=*/true);
+  std::unique_ptr<ConsolePresenter> presenter;
+  detail::PresenterKind kind = detail::PresenterKind::kPlain;
+  if (isatty(STDOUT_FILENO)) {
+    std::cout.flush();
+    presenter = TerminalPresenter::Start();
+    if (presenter) {
+      kind = detail::PresenterKind::kTerminal;
+      g_fullScreen = 1;
+    }
+  }
+  if (!presenter) presenter = std::make_unique<PlainPresenter>(std::cout);
+  detail::SetPresenter(kind, std::move(presenter));
+
+  // Curses first, then raw mode: curses saves the modes it finds.
+  if (isatty(STDIN_FILENO)) {
+    detail::UseTerminalKeys();
+  } else {
+    detail::UseStreamKeys();
+  }
+}
+
+void StopPlatform() {
+  if (!g_started) return;
+  g_started = false;
+  const detail::PresenterKind kind = detail::CurrentPresenterKind();
+  std::unique_ptr<ConsolePresenter> presenter = detail::TakePresenter();
+  // Raw mode off before curses ends: endwin then finds the terminal as
+  // curses left it.
+  detail::StopKeys();
+  const TextScreen& screen = ConsoleScreen();
+  if (presenter) {
+    presenter->Finish(screen);
+    presenter.reset();
+    if (kind == detail::PresenterKind::kTerminal) {
+      g_fullScreen = 0;
+      // The full screen is gone with the alternate screen; what the program
+      // ended on (a help screen, the last messages) stays as plain lines.
+      PlainPresenter(std::cout).PrintScreen(screen);
+    }
+  }
+  std::cout.flush();
+  InstallSignalHandlers(false);
+  g_pendingSignal = 0;
+  g_endingSignals = 0;
+}
+
+void StartHeadless(std::string_view keys) {
+  StopPlatform();
+  detail::SetPresenter(detail::PresenterKind::kHeadless, nullptr);
+  detail::ResetConsole(/*delaysSleep=*/false);
+  detail::ResetKeyboardSettings();
+  detail::UseHeadlessKeys(keys);
+  g_pendingSignal = 0;
+  g_endingSignals = 0;
+  detail::ResetGraphicsState();
+}
+
+void AddHeadlessKeys(std::string_view keys) { detail::AddHeadlessBytes(keys); }
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/terminal_presenter.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include <curses.h>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t g_resized = 0;
+
+// A keyboard poll refreshes at most this often, so a tight loop stays cheap.
+constexpr auto kPollRefreshInterval = std::chrono::milliseconds(30);
+
+// The console's colour order (blue first) to the terminal's (red first).
+constexpr short kAnsiOfConsole[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// Wide characters only reach the terminal under a UTF-8 character type.
+// Only LC_CTYPE changes, so numbers keep their decimal point.
+bool ChooseUtf8Locale() {
+  if (std::setlocale(LC_CTYPE, "") != nullptr && LocaleIsUtf8()) return true;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && LocaleIsUtf8()) return true;
+  std::setlocale(LC_CTYPE, "C");
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalPresenter> TerminalPresenter::Start() {
+  if (!ChooseUtf8Locale()) return nullptr;
+  std::fflush(stdout);
+  // newterm, unlike initscr, returns nullptr for a terminal it cannot drive.
+  SCREEN* curses = newterm(nullptr, stdout, stdin);
+  if (curses == nullptr) return nullptr;
+  set_term(curses);
+  // Without cursor addressing (TERM=dumb) there is no full screen.
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(curses);
+    return nullptr;
+  }
+  return std::unique_ptr<TerminalPresenter>(new TerminalPresenter(curses));
+}
+
+TerminalPresenter::TerminalPresenter(SCREEN* curses) : curses_(curses) {
+  nonl();
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  if (has_colors() && start_color() == OK) {
+    colours_ = true;
+    sixteenColours_ = COLORS >= 16 && COLOR_PAIRS >= 17;
+    const int pairs = sixteenColours_ ? 16 : 8;
+    for (int colour = 0; colour < pairs; ++colour) {
+      short foreground = kAnsiOfConsole[colour & 7];
+      if (colour & 8) foreground = static_cast<short>(foreground + 8);
+      init_pair(static_cast<short>(colour + 1), foreground, COLOR_BLACK);
+    }
+    // Blank terminal cells, outside the model included, are black.
+    wbkgdset(stdscr, COLOR_PAIR(8));
+  }
+  erase();
+}
+
+TerminalPresenter::~TerminalPresenter() { End(); }
+
+void TerminalPresenter::NoteResize() { g_resized = 1; }
+
+void TerminalPresenter::End() {
+  if (curses_ == nullptr) return;
+  curs_set(1);
+  endwin();
+  delscreen(curses_);
+  curses_ = nullptr;
+}
+
+void TerminalPresenter::Finish(const TextScreen& /*screen*/) { End(); }
+
+void TerminalPresenter::Bell() {
+  if (curses_ != nullptr) beep();
+}
+
+void TerminalPresenter::Poll(const TextScreen& screen) {
+  if (g_resized || std::chrono::steady_clock::now() - lastRefresh_ >= kPollRefreshInterval) {
+    Refresh(screen);
+  }
+}
+
+void TerminalPresenter::DrawCell(int y, int x, const TextCell& cell) {
+  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), L'\0'};
+  if (cell.character == 255) text[0] = L' ';  // no-break space: a terminal may show it oddly
+  const int colour = cell.attribute & 15;
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  if (colours_ && sixteenColours_) {
+    pair = static_cast<short>(colour + 1);
+  } else {
+    if (colours_) pair = static_cast<short>((colour & 7) + 1);
+    if (colour & 8) attributes |= A_BOLD;
+  }
+  if (cell.attribute & 128) attributes |= A_BLINK;
+  cchar_t drawn;
+  setcchar(&drawn, text, attributes, pair, nullptr);
+  // The bottom-right cell reports an error though it is drawn: curses could
+  // not move the cursor past it. Wrapping and scrolling live in our model.
+  mvadd_wch(y, x, &drawn);
+}
+
+void TerminalPresenter::Refresh(const TextScreen& screen) {
+  if (curses_ == nullptr) return;
+  if (g_resized) {
+    g_resized = 0;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
+    }
+    clearok(curscr, TRUE);
+    shownLines_ = -1;
+  }
+  const int lines = LINES;
+  const int columns = COLS;
+  if (lines != shownLines_ || columns != shownColumns_ || screen.Rows() != shownModeRows_) {
+    shown_.assign(static_cast<size_t>(std::max(lines, 0)) * std::max(columns, 0), -1);
+    shownLines_ = lines;
+    shownColumns_ = columns;
+    shownModeRows_ = screen.Rows();
+    notice_.clear();
+    erase();
+  }
+
+  const bool tooSmall = lines < screen.Rows() || columns < kConsoleColumns;
+  // A terminal too small keeps its last line for the notice.
+  const int viewRows = tooSmall ? std::max(lines - 1, 0) : screen.Rows();
+  const int viewColumns = std::min(columns, kConsoleColumns);
+  // The viewport follows the cursor.
+  const int cursorIndex = screen.CursorRow() - 1;
+  if (cursorIndex < top_) top_ = cursorIndex;
+  if (cursorIndex >= top_ + viewRows) top_ = cursorIndex - viewRows + 1;
+  top_ = std::clamp(top_, 0, std::max(screen.Rows() - viewRows, 0));
+
+  for (int y = 0; y < viewRows; ++y) {
+    for (int x = 0; x < viewColumns; ++x) {
+      const TextCell& cell = screen.Cell(x + 1, top_ + y + 1);
+      const int value = cell.attribute * 256 + cell.character;
+      int& shown = shown_[static_cast<size_t>(y) * columns + x];
+      if (shown == value) continue;
+      DrawCell(y, x, cell);
+      shown = value;
+    }
+  }
+
+  if (tooSmall && lines > 0) {
+    char notice[128];
+    std::snprintf(notice, sizeof notice, "Terminal %dx%d is smaller than %dx%d: showing what fits",
+                  columns, lines, kConsoleColumns, screen.Rows());
+    std::string text(notice, std::min<size_t>(std::strlen(notice), static_cast<size_t>(columns)));
+    if (text != notice_) {
+      notice_ = text;
+      move(lines - 1, 0);
+      clrtoeol();
+      attr_t attributes = A_REVERSE;
+      mvaddnstr(lines - 1, 0, text.c_str(), static_cast<int>(text.size()));
+      mvchgat(lines - 1, 0, static_cast<int>(text.size()), attributes, 0, nullptr);
+      std::fill(shown_.begin() + static_cast<long>(lines - 1) * columns, shown_.end(), -1);
+    }
+  }
+
+  const int cursorY = cursorIndex - top_;
+  const int cursorX = screen.CursorColumn() - 1;
+  if (cursorY >= 0 && cursorY < viewRows && cursorX < viewColumns) {
+    curs_set(1);
+    move(cursorY, cursorX);
+  } else {
+    curs_set(0);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  lastRefresh_ = std::chrono::steady_clock::now();
+}
+
+}  // namespace platform
