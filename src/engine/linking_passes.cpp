@@ -32,15 +32,30 @@ void AllocateHideRows(HideRows& rows, int W, int R, int PW, int largestDepth) {
   rows.R = R;
   rows.halfR = R / 2;
   rows.PW = PW;
-  // A link target lies at most R + largest depth beyond the row; the SYMM
-  // passes may start half the largest depth outside it, and a correcting step
-  // fills between two targets. Twice the depth plus R covers every case.
-  rows.workMargin = R + 2 * largestDepth + 8;
+  // How far outside 0..W-1 the passes reach, for |depth| <= D (written D
+  // here for largestDepth):
+  // - tiling writes -R .. W - 1 + R;
+  // - LTR and the right half of SYMM write their targets x + R - d, at most
+  //   R + D beyond the row's end and at most D before its start; RTL and the
+  //   left half of SYMM write x - R + d, at most R + D before the start and D
+  //   beyond the end;
+  // - SYMM starts its halves at m + h and m - h with |h| <= D / 2, so it reads
+  //   at most D / 2 outside the row, and its targets from there stay within
+  //   the bounds above (the depth outside the row is 0);
+  // - a correcting step only fills between two targets or a target and the
+  //   start value of PreviousTarget (R - 1, W - R, m + R - 1, m - R + 1);
+  // - the output windows are shifted by halfR; THIMB stays inside the row.
+  // So R + D on either side holds everything, with nothing to spare: a pass
+  // that reached one position further would show in the sanitizer builds.
+  rows.workMargin = R + largestDepth;
   rows.work.assign(static_cast<size_t>(W) + 2 * static_cast<size_t>(rows.workMargin), 0);
-  // Depths read outside 0..W-1 are 0, like the guard elements at -1 and W.
-  rows.depthMargin = largestDepth + 8;
+  // Depths read outside 0..W-1 are 0, like the guard elements at -1 and W;
+  // SYMM compares the depth next to a start column up to D / 2 + 1 outside.
+  rows.depthMargin = largestDepth / 2 + 1;
   rows.depth.assign(static_cast<size_t>(W) + 2 * static_cast<size_t>(rows.depthMargin), 0);
   rows.output.assign(static_cast<size_t>(W) + 4, 0);
+  rows.z.assign(static_cast<size_t>(W), 0.0f);
+  rows.sameLink.assign(static_cast<size_t>(W), 0);
 }
 
 void TilePattern(HideRows& rows, const uint8_t* patternRow) {
@@ -75,18 +90,114 @@ void ComputeDepths(HideRows& rows, const uint8_t* depthMapRow, const DepthTable&
   for (int x = 0; x < rows.W; ++x) depth[x] = table[depthMapRow[x]];
 }
 
-void LinkLeftToRight(HideRows& rows, CorrectionStep correction) {
-  (void)correction;
-  uint8_t* work = rows.WorkRow();
-  const int16_t* depth = rows.DepthRow();
-  const int R = rows.R;
-  // Every position takes the colour of the position R - d to its left.
-  for (int x = 0; x < rows.W; ++x) {
+namespace {
+
+// The colour for position k of the gap P+1 .. t-1 that a falling depth leaves
+// between the targets P and t, from A = WorkRow[P] and B = WorkRow[t].
+// The mean is of the index numbers; the blend goes linearly from A at the
+// first position toward B, in double precision in this order, rounded half to
+// even.
+uint8_t BlendedColour(int A, int B, int P, int t, int k) {
+  const double fraction = static_cast<double>(k - (P + 1)) / static_cast<double>(t - (P + 1));
+  return static_cast<uint8_t>(std::nearbyint(fraction * (B - A) + A));
+}
+
+// Links x = first .. W - 1 left to right, each to x + R - d, with the
+// forward correcting step after each link. P is PreviousTarget.
+template <CorrectionStep kStep>
+void LinkForward(uint8_t* work, const int16_t* depth, int first, int W, int R, int P) {
+  for (int x = first; x < W; ++x) {
     const int t = x + R - depth[x];
     work[t] = work[x];
+    if constexpr (kStep != CorrectionStep::kNone) {
+      // A fall in depth leaves the gap P + 1 .. t - 1 unwritten.
+      if (depth[x] < depth[x - 1] && P + 1 < t) {
+        const int A = work[P];
+        const int B = work[t];
+        if constexpr (kStep == CorrectionStep::kMean) {
+          std::fill(work + P + 1, work + t, static_cast<uint8_t>((A + B) / 2));
+        } else {
+          for (int k = P + 1; k < t; ++k) work[k] = BlendedColour(A, B, P, t, k);
+        }
+      }
+    }
+    P = t;
   }
+}
+
+// Links x = first down to 0 right to left, each to x - R + d, with the
+// backward correcting step (the mean) after each link.
+template <CorrectionStep kStep>
+void LinkBackward(uint8_t* work, const int16_t* depth, int first, int R, int P) {
+  for (int x = first; x >= 0; --x) {
+    const int t = x - R + depth[x];
+    work[t] = work[x];
+    if constexpr (kStep != CorrectionStep::kNone) {
+      if (depth[x] < depth[x + 1] && t + 1 < P) {
+        const uint8_t mean = static_cast<uint8_t>((work[P] + work[t]) / 2);
+        std::fill(work + t + 1, work + P, mean);
+      }
+    }
+    P = t;
+  }
+}
+
+void LinkForward(CorrectionStep step, uint8_t* work, const int16_t* depth, int first, int W, int R, int P) {
+  switch (step) {
+    case CorrectionStep::kNone:
+      return LinkForward<CorrectionStep::kNone>(work, depth, first, W, R, P);
+    case CorrectionStep::kMean:
+      return LinkForward<CorrectionStep::kMean>(work, depth, first, W, R, P);
+    case CorrectionStep::kBlend:
+      return LinkForward<CorrectionStep::kBlend>(work, depth, first, W, R, P);
+  }
+}
+
+// Only the LTR pass knows the blend; RTL and SYMM correct with the mean.
+void LinkBackward(CorrectionStep step, uint8_t* work, const int16_t* depth, int first, int R, int P) {
+  if (step == CorrectionStep::kNone) return LinkBackward<CorrectionStep::kNone>(work, depth, first, R, P);
+  LinkBackward<CorrectionStep::kMean>(work, depth, first, R, P);
+}
+
+CorrectionStep MeanOrNothing(CorrectionStep step) {
+  return step == CorrectionStep::kNone ? CorrectionStep::kNone : CorrectionStep::kMean;
+}
+
+}  // namespace
+
+void LinkLeftToRight(HideRows& rows, CorrectionStep correction) {
+  uint8_t* work = rows.WorkRow();
+  // PreviousTarget starts at R - 1, the target of a pixel of depth 0 at -1.
+  LinkForward(correction, work, rows.DepthRow(), 0, rows.W, rows.R, rows.R - 1);
+  // The output window starts halfR into WorkRow.
+  std::copy_n(work + rows.halfR, rows.W, rows.OutputRow());
+}
+
+void LinkRightToLeft(HideRows& rows, CorrectionStep correction) {
+  uint8_t* work = rows.WorkRow();
+  // PreviousTarget starts at W - R, the target of a pixel of depth 0 at W.
+  LinkBackward(correction, work, rows.DepthRow(), rows.W - 1, rows.R, rows.W - rows.R);
+  std::copy_n(work - rows.halfR, rows.W, rows.OutputRow());
+}
+
+void LinkSymmetric(HideRows& rows, CorrectionStep correction) {
+  uint8_t* work = rows.WorkRow();
+  const int16_t* depth = rows.DepthRow();
+  const int W = rows.W;
+  const int R = rows.R;
+  const int m = W / 2;
+  // Half the middle depth, truncated toward zero; negative for a negative
+  // middle depth, so that the halves then overlap around the middle and the
+  // left one, running second, has the last word there. The halves may start
+  // outside the row, where depths read as 0.
+  const int h = depth[m] / 2;
+  LinkForward(MeanOrNothing(correction), work, depth, m + h, W, R, m + R - 1);
+  LinkBackward(MeanOrNothing(correction), work, depth, m - h, R, m - R + 1);
+  // The right half of the output is shifted right by halfR, the left half
+  // left, so that a flat row runs on without a seam when R is even.
   uint8_t* output = rows.OutputRow();
-  for (int x = 0; x < rows.W; ++x) output[x] = work[x + rows.halfR];
+  std::copy_n(work + m + rows.halfR, W - m, output + m);
+  std::copy_n(work - rows.halfR, m, output);
 }
 
 void RunLinkingPass(const AlgorithmChoice& choice, HideRows& rows) {
@@ -94,7 +205,16 @@ void RunLinkingPass(const AlgorithmChoice& choice, HideRows& rows) {
     case LinkingPass::kLtr:
       LinkLeftToRight(rows, choice.correction);
       break;
-    default:
+    case LinkingPass::kRtl:
+      LinkRightToLeft(rows, choice.correction);
+      break;
+    case LinkingPass::kSymm:
+      LinkSymmetric(rows, choice.correction);
+      break;
+    case LinkingPass::kThimb:
+      LinkThimbleby(rows, choice.hiddenSurface);
+      break;
+    case LinkingPass::kNone:
       break;  // no pass: OutputRow keeps what it held
   }
 }

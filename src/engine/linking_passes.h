@@ -38,6 +38,10 @@ struct HideRows {
   std::vector<uint8_t> work;
   std::vector<int16_t> depth;
   std::vector<uint8_t> output;  // W bytes and room for the row padding
+  // THIMB's per-row arrays, one entry per column: the depth in units of 32
+  // depth steps, and the pixel each column is linked to (itself when free).
+  std::vector<float> z;
+  std::vector<int32_t> sameLink;
 
   uint8_t* WorkRow() { return work.data() + workMargin; }
   int16_t* DepthRow() { return depth.data() + depthMargin; }
@@ -64,8 +68,37 @@ void ComputeDepths(HideRows& rows, const uint8_t* depthMapRow, const DepthTable&
 // leaves OutputRow as it was.
 void RunLinkingPass(const AlgorithmChoice& choice, HideRows& rows);
 
-// The passes themselves.
+// The passes themselves. Each rewrites WorkRow and fills OutputRow[0..W-1].
+// LTR links every pixel to the one R - d to its left; with kMean or kBlend
+// it fills the positions a falling depth jumps over.
 void LinkLeftToRight(HideRows& rows, CorrectionStep correction);
+// RTL is its mirror image; any correction fills with the mean.
+void LinkRightToLeft(HideRows& rows, CorrectionStep correction);
+// SYMM runs LTR on the right half and RTL on the left half, both starting
+// from the middle column; any correction fills with the mean.
+void LinkSymmetric(HideRows& rows, CorrectionStep correction);
+// The method of Thimbleby, Inglis and Witten: pixels constrained to be equal
+// are chained in sameLink and resolved from right to left; with
+// `hiddenSurface` a constraint is dropped when the surface hides one of its
+// two lines of sight.
+void LinkThimbleby(HideRows& rows, bool hiddenSurface);
+
+// THIMB's viewing geometry, in pixels at 72 per inch.
+constexpr int kEyeSeparation = 180;                   // 2.5 inches
+constexpr double kDepthOfField = 0.3333333333334849;  // one third, to 40 significant bits
+// Depth values from this one up give separations of 0 or less (or, past the
+// pole of the formula near 192, meaningless ones): such columns make no
+// constraint.
+constexpr int kThimbFirstUnlinkedDepth = 96;
+
+// Round((1 - mu z) E / (2 - mu z)): the distance between the two pixels that
+// show a point at depth z (in units of 32 depth steps).
+int Separation(float z);
+
+// Records in sameLink that the pixels left < right are equal. Every entry is
+// at least its own index and each group of equal pixels is one increasing
+// chain ending at its rightmost pixel, whatever order the constraints come in.
+void MergeSameLink(int32_t* sameLink, int left, int right);
 
 // The separation of THIMB's far plane; the fusion marks stand half of it
 // either side of the middle for the THIMB algorithms.
