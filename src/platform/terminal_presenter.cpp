@@ -12,6 +12,7 @@
 #include <cwchar>
 
 #include <curses.h>
+#include <term.h>  // setupterm; it defines macros named after capabilities, such as lines
 
 #include "platform/cp437.h"
 
@@ -45,18 +46,20 @@ bool ChooseUtf8Locale() {
 
 std::unique_ptr<TerminalPresenter> TerminalPresenter::Start() {
   if (!ChooseUtf8Locale()) return nullptr;
+  // Look the terminal up first: newterm returns nullptr for an unknown one
+  // (where initscr would exit) but leaks what it had set up. Without cursor
+  // addressing (TERM=dumb) there is no full screen.
+  int lookupError = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &lookupError) != OK) return nullptr;
+  const char* cursorAddress = tigetstr("cup");
+  const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) return nullptr;
+
   std::fflush(stdout);
-  // newterm, unlike initscr, returns nullptr for a terminal it cannot drive.
   SCREEN* curses = newterm(nullptr, stdout, stdin);
   if (curses == nullptr) return nullptr;
   set_term(curses);
-  // Without cursor addressing (TERM=dumb) there is no full screen.
-  const char* cup = tigetstr(const_cast<char*>("cup"));
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
-    endwin();
-    delscreen(curses);
-    return nullptr;
-  }
   return std::unique_ptr<TerminalPresenter>(new TerminalPresenter(curses));
 }
 
@@ -136,21 +139,21 @@ void TerminalPresenter::Refresh(const TextScreen& screen) {
     clearok(curscr, TRUE);
     shownLines_ = -1;
   }
-  const int lines = LINES;
-  const int columns = COLS;
-  if (lines != shownLines_ || columns != shownColumns_ || screen.Rows() != shownModeRows_) {
-    shown_.assign(static_cast<size_t>(std::max(lines, 0)) * std::max(columns, 0), -1);
-    shownLines_ = lines;
-    shownColumns_ = columns;
+  const int terminalLines = LINES;
+  const int terminalColumns = COLS;
+  if (terminalLines != shownLines_ || terminalColumns != shownColumns_ || screen.Rows() != shownModeRows_) {
+    shown_.assign(static_cast<size_t>(std::max(terminalLines, 0)) * std::max(terminalColumns, 0), -1);
+    shownLines_ = terminalLines;
+    shownColumns_ = terminalColumns;
     shownModeRows_ = screen.Rows();
     notice_.clear();
     erase();
   }
 
-  const bool tooSmall = lines < screen.Rows() || columns < kConsoleColumns;
+  const bool tooSmall = terminalLines < screen.Rows() || terminalColumns < kConsoleColumns;
   // A terminal too small keeps its last line for the notice.
-  const int viewRows = tooSmall ? std::max(lines - 1, 0) : screen.Rows();
-  const int viewColumns = std::min(columns, kConsoleColumns);
+  const int viewRows = tooSmall ? std::max(terminalLines - 1, 0) : screen.Rows();
+  const int viewColumns = std::min(terminalColumns, kConsoleColumns);
   // The viewport follows the cursor.
   const int cursorIndex = screen.CursorRow() - 1;
   if (cursorIndex < top_) top_ = cursorIndex;
@@ -161,26 +164,26 @@ void TerminalPresenter::Refresh(const TextScreen& screen) {
     for (int x = 0; x < viewColumns; ++x) {
       const TextCell& cell = screen.Cell(x + 1, top_ + y + 1);
       const int value = cell.attribute * 256 + cell.character;
-      int& shown = shown_[static_cast<size_t>(y) * columns + x];
+      int& shown = shown_[static_cast<size_t>(y) * terminalColumns + x];
       if (shown == value) continue;
       DrawCell(y, x, cell);
       shown = value;
     }
   }
 
-  if (tooSmall && lines > 0) {
+  if (tooSmall && terminalLines > 0) {
     char notice[128];
     std::snprintf(notice, sizeof notice, "Terminal %dx%d is smaller than %dx%d: showing what fits",
-                  columns, lines, kConsoleColumns, screen.Rows());
-    std::string text(notice, std::min<size_t>(std::strlen(notice), static_cast<size_t>(columns)));
+                  terminalColumns, terminalLines, kConsoleColumns, screen.Rows());
+    std::string text(notice, std::min<size_t>(std::strlen(notice), static_cast<size_t>(terminalColumns)));
     if (text != notice_) {
       notice_ = text;
-      move(lines - 1, 0);
+      move(terminalLines - 1, 0);
       clrtoeol();
       attr_t attributes = A_REVERSE;
-      mvaddnstr(lines - 1, 0, text.c_str(), static_cast<int>(text.size()));
-      mvchgat(lines - 1, 0, static_cast<int>(text.size()), attributes, 0, nullptr);
-      std::fill(shown_.begin() + static_cast<long>(lines - 1) * columns, shown_.end(), -1);
+      mvaddnstr(terminalLines - 1, 0, text.c_str(), static_cast<int>(text.size()));
+      mvchgat(terminalLines - 1, 0, static_cast<int>(text.size()), attributes, 0, nullptr);
+      std::fill(shown_.begin() + static_cast<long>(terminalLines - 1) * terminalColumns, shown_.end(), -1);
     }
   }
 
