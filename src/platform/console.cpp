@@ -83,7 +83,6 @@ void EraseEchoedCharacter() {
 
 void SetMode(int rows) {
   Presenter().Clearing(g_screen);
-  g_screen.SetAttribute(7);
   g_screen.SetRows(rows == 50 ? 50 : 25);
   LoadDacPalette(TextPalette());
 }
@@ -219,7 +218,6 @@ void RestoreStartTextMode() {
     terminal.reset();
     detail::NoteFullScreenEnded();
     detail::ReapplyRawMode();
-    g_screen.SetAttribute(7);
     g_screen.SetRows(25);  // before the plain presenter, which would print the old screen
     detail::SetPresenter(detail::PresenterKind::kPlain, std::make_unique<PlainPresenter>(std::cout));
   }

@@ -60,8 +60,8 @@ class TextScreen {
 
 // --- The console operations the program uses -------------------------------
 
-// 25 or 50 rows; clears the screen. As on the console, the colour returns
-// to 7 (light grey) and the text palette is loaded into the DAC.
+// 25 or 50 rows; clears the screen (in the current colour, which stays) and
+// loads the text palette into the DAC.
 void SetTextMode(int rows);
 void ClrScr();               // blank, cursor at column 1, row 1
 void GotoXY(int column, int row);

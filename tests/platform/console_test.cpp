@@ -152,7 +152,7 @@ TEST(ConsoleTest, WriteFixedWritesDecimalsRightAligned) {
   }
 }
 
-TEST(ConsoleTest, SetTextModeClearsResetsTheColourAndLoadsTheTextPalette) {
+TEST(ConsoleTest, SetTextModeClearsAndLoadsTheTextPalette) {
   StartHeadless();
   TextColor(14);
   WriteLn("old");
@@ -164,7 +164,8 @@ TEST(ConsoleTest, SetTextModeClearsResetsTheColourAndLoadsTheTextPalette) {
   EXPECT_EQ(ConsoleScreen().RowText(1), "");
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(WhereY(), 1);
-  EXPECT_EQ(TextAttr(), 7);
+  EXPECT_EQ(TextAttr(), 14);  // the colour is the program's, not the mode's
+  EXPECT_EQ(ConsoleScreen().Cell(80, 50).attribute, 14);
   uint8_t entry[3];
   ReadDacRegisters(0, 1, entry);
   EXPECT_EQ(entry[0], TextPalette()[0]);

@@ -1,9 +1,11 @@
 // The key decoder and the key queue, headless.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
@@ -137,6 +139,62 @@ TEST(KeyboardTest, PushedKeysJoinTheSameQueue) {
   EXPECT_EQ(ReadKey(), 3);
   detail::PushKeyCodes({3});
   EXPECT_THROW(KeyPressed(), ProgramExit);
+}
+
+// Standard input replaced by a pipe for the length of a test.
+class PipedStdin {
+ public:
+  PipedStdin() {
+    savedStdin_ = dup(STDIN_FILENO);
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
+    writeEnd_ = ends[1];
+  }
+  ~PipedStdin() {
+    CloseWriter();
+    dup2(savedStdin_, STDIN_FILENO);
+    close(savedStdin_);
+    StartHeadless();
+  }
+  void Send(std::string_view bytes) {
+    EXPECT_EQ(write(writeEnd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void CloseWriter() {
+    if (writeEnd_ >= 0) close(writeEnd_);
+    writeEnd_ = -1;
+  }
+
+ private:
+  int savedStdin_ = -1;
+  int writeEnd_ = -1;
+};
+
+TEST(KeyboardTest, PipedInputIsDecodedAndItsEndExhaustsTheInput) {
+  PipedStdin input;
+  StartHeadless();
+  detail::UseStreamKeys();
+  EXPECT_FALSE(KeyPressed());  // nothing yet, and no waiting either
+  EXPECT_FALSE(InputExhausted());
+
+  input.Send("a\x1b[A\x1b");
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), kScanUp);
+  // An ESC with nothing after it yet may start a sequence: a pipe has no
+  // pause that ends it, only its end.
+  EXPECT_FALSE(KeyPressed());
+  input.Send("x");
+  EXPECT_EQ(ReadKey(), kKeyEsc);
+  EXPECT_EQ(ReadKey(), 'x');
+
+  input.Send("\x1b");
+  input.CloseWriter();
+  EXPECT_EQ(ReadKey(), kKeyEsc);  // the ESC at the end
+  EXPECT_TRUE(InputExhausted());
+  EXPECT_EQ(ReadKey(), kKeyEsc);
+  EXPECT_EQ(ReadLn(), "");
 }
 
 }  // namespace
