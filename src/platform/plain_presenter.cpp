@@ -1,6 +1,5 @@
 #include "platform/plain_presenter.h"
 
-#include <algorithm>
 
 #include "platform/cp437.h"
 

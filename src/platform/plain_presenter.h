@@ -10,7 +10,8 @@
 //    as a counter rewritten for every picture row), or that got text without
 //    being left, is printed again, once, at a flush point: when the program
 //    waits for a key or a line, when the screen is cleared or the mode set,
-//    and at the end. Rows are flushed from the top down.
+//    and at the end. Rows are flushed from the top down; while waiting, the
+//    row under the cursor comes last, as the prompt below.
 //  - Waiting for input also prints the row under the cursor up to the cursor,
 //    without a line end (a prompt); the rest of that row follows when it is
 //    completed. When the printed part changed meanwhile (Backspace over it),

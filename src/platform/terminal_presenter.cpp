@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
 #include <curses.h>
 #include <term.h>  // setupterm; it defines macros named after capabilities, such as lines
