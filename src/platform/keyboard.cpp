@@ -240,9 +240,18 @@ void PumpKeys() {
       }
       break;
     case Source::kStream:
-    case Source::kTerminal:
-      if (!g_keyboard.ended) ReadDescriptor();
+    case Source::kTerminal: {
+      // Drawing loops ask for keys once per pixel: look at the descriptor at
+      // most every millisecond, so that a poll costs a clock read, not a
+      // system call.
+      static Clock::time_point lastRead{};
+      const Clock::time_point now = Clock::now();
+      if (!g_keyboard.ended && now - lastRead >= std::chrono::milliseconds(1)) {
+        lastRead = now;
+        ReadDescriptor();
+      }
       break;
+    }
   }
 }
 
