@@ -1,9 +1,5 @@
 #include "core/command_line.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 #include "bmp/bmp_file.h"
 #include "core/settings.h"
 #include "platform/console.h"
@@ -11,41 +7,9 @@
 #include "platform/platform.h"
 #include "ui/console_helpers.h"
 #include "ui/file_chooser.h"
+#include "ui/read_number.h"
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Sign, digits with an optional fraction, an optional exponent; nothing else.
-bool IsDecimalReal(const std::string& text) {
-  size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t exponentDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  return i == text.size();
-}
-
-}  // namespace
-
-double ParseZScale(const std::string& text) {
-  if (!IsDecimalReal(text)) return 0.0;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (errno == ERANGE || !std::isfinite(value)) return 0.0;  // beyond the range of a real
-  return value;
-}
+double ParseZScale(const std::string& text) { return ParseDecimalReal(text).value_or(0.0); }
 
 void ParseCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return;

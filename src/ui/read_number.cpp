@@ -59,8 +59,7 @@ std::optional<int32_t> ReadInteger32() {
   return static_cast<int32_t>(*value);
 }
 
-std::optional<double> ReadReal() {
-  const std::string token = ReadToken();
+std::optional<double> ParseDecimalReal(const std::string& token) {
   size_t i = 0;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
   size_t digits = 0;
@@ -83,3 +82,5 @@ std::optional<double> ReadReal() {
   if (errno == ERANGE || !std::isfinite(value)) return std::nullopt;
   return value;
 }
+
+std::optional<double> ReadReal() { return ParseDecimalReal(ReadToken()); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // An optionally signed decimal integer within [minimum, maximum]; nothing
 // when the answer is not such a number (the caller keeps its current value)
@@ -14,6 +15,10 @@
 std::optional<int64_t> ReadInteger(int64_t minimum, int64_t maximum);
 std::optional<int16_t> ReadInteger16();
 std::optional<int32_t> ReadInteger32();
+
+// A decimal real with optional sign, digits, fraction and exponent, and
+// nothing else; nothing for any other text or a value beyond a real's range.
+std::optional<double> ParseDecimalReal(const std::string& text);
 
 // A decimal real with optional sign, fraction and exponent ("1.5", "-2",
 // "2E1"); nothing when the answer is not a finite number.
