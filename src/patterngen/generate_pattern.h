@@ -1,0 +1,4 @@
+// Pattern pictures drawn with wrap-around and saved as PTMIRVAL.BMP.
+#pragma once
+
+void GeneratePattern();
