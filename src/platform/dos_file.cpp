@@ -97,6 +97,40 @@ std::string ResolveExistingPath(std::string_view name) {
   return JoinPath(directory, matches.front());
 }
 
+namespace {
+
+// The path of an existing file to open for reading, or the runtime error:
+// 2 when the directory exists but the file does not, 3 when the directory
+// does not, 5 for a directory.
+std::string PathToOpen(std::string_view name) {
+  const std::string path = ResolveExistingPath(name);
+  if (path.empty()) {
+    std::string directory;
+    std::string leaf;
+    SplitPath(name, directory, leaf);
+    RaiseRuntimeError(IsDirectory(directory) ? kFileNotFound : kPathNotFound, "Reset", name);
+  }
+  if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Reset", name);
+  return path;
+}
+
+// The path to create: an existing file of that name in any letter case, or a
+// new upper-case name; 3 when the directory does not exist, 5 for a directory.
+std::string PathToCreate(std::string_view name) {
+  std::string path = ResolveExistingPath(name);
+  if (path.empty()) {
+    std::string directory;
+    std::string leaf;
+    SplitPath(name, directory, leaf);
+    if (!IsDirectory(directory)) RaiseRuntimeError(kPathNotFound, "Rewrite", name);
+    path = JoinPath(directory, UpperCase(leaf));
+  }
+  if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Rewrite", name);
+  return path;
+}
+
+}  // namespace
+
 // --- DosFile -----------------------------------------------------------------
 
 DosFile::~DosFile() {
@@ -112,14 +146,7 @@ void DosFile::Reset(std::string_view name) {
     open_ = true;
     return;
   }
-  const std::string path = ResolveExistingPath(name);
-  if (path.empty()) {
-    std::string directory;
-    std::string leaf;
-    SplitPath(name, directory, leaf);
-    RaiseRuntimeError(IsDirectory(directory) ? kFileNotFound : kPathNotFound, "Reset", name);
-  }
-  if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Reset", name);
+  const std::string path = PathToOpen(name);
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), "Reset", name);
   struct stat info {};
@@ -139,15 +166,7 @@ void DosFile::Rewrite(std::string_view name) {
     open_ = true;
     return;
   }
-  std::string path = ResolveExistingPath(name);
-  if (path.empty()) {
-    std::string directory;
-    std::string leaf;
-    SplitPath(name, directory, leaf);
-    if (!IsDirectory(directory)) RaiseRuntimeError(kPathNotFound, "Rewrite", name);
-    path = JoinPath(directory, UpperCase(leaf));
-  }
-  if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Rewrite", name);
+  const std::string path = PathToCreate(name);
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
   size_ = 0;
@@ -272,9 +291,7 @@ void DosTextFile::Reset(std::string_view name) {
     null_ = true;
     return;
   }
-  const std::string path = ResolveExistingPath(name);
-  if (path.empty()) RaiseRuntimeError(kFileNotFound, "Reset", name);
-  if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Reset", name);
+  const std::string path = PathToOpen(name);
   file_ = std::fopen(path.c_str(), "rbe");
   if (file_ == nullptr) RaiseRuntimeError(ErrorForErrno(errno), "Reset", name);
 }
@@ -287,15 +304,7 @@ void DosTextFile::Rewrite(std::string_view name) {
     null_ = true;
     return;
   }
-  std::string path = ResolveExistingPath(name);
-  if (path.empty()) {
-    std::string directory;
-    std::string leaf;
-    SplitPath(name, directory, leaf);
-    if (!IsDirectory(directory)) RaiseRuntimeError(kPathNotFound, "Rewrite", name);
-    path = JoinPath(directory, UpperCase(leaf));
-  }
-  if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Rewrite", name);
+  const std::string path = PathToCreate(name);
   file_ = std::fopen(path.c_str(), "wbe");
   if (file_ == nullptr) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
 }
