@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kCtrlZ = 26;
 constexpr size_t kMaxTokenLength = 32;
 
 // Skips characters up to code 32 (blanks, tabs, line ends), then reads the
@@ -61,11 +60,14 @@ DacPalette ColorMapPalette(const std::vector<ColorMapEntry>& entries) {
 }
 
 void WriteColorMapFile(const std::string& name, const DacPalette& palette) {
+  // A buffer byte above 63 shows modulo 64 on the screen; writing it the same
+  // way keeps every value a multiple of 4 from 0 to 252, which the reader
+  // accepts and turns back into the colour that was shown.
+  const auto fileValue = [&palette](int at) { return std::to_string(4 * (palette[at] & 63)); };
   platform::DosTextFile file;
   file.Rewrite(name);
   for (int i = 0; i < 256; ++i) {
-    file.WriteLn(std::to_string(4 * palette[3 * i]) + " " + std::to_string(4 * palette[3 * i + 1]) + " " +
-                 std::to_string(4 * palette[3 * i + 2]));
+    file.WriteLn(fileValue(3 * i) + " " + fileValue(3 * i + 1) + " " + fileValue(3 * i + 2));
   }
   file.Close();
 }

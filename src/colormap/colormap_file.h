@@ -22,5 +22,7 @@ std::vector<ColorMapEntry> ReadColorMapFile(const std::string& name);
 // The screen palette of a map: each value div 4, entries the file lacks black.
 DacPalette ColorMapPalette(const std::vector<ColorMapEntry>& entries);
 
-// Writes the 256 lines of a palette: 4 x red, 4 x green, 4 x blue.
+// Creates (replacing) the file and writes the 256 lines of a palette, each
+// 4 x red, 4 x green, 4 x blue of one entry, with CR LF line ends. Like the
+// screen, it takes a byte above 63 modulo 64.
 void WriteColorMapFile(const std::string& name, const DacPalette& palette);
