@@ -41,6 +41,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
     RegisterVideoDrivers();
     Settings.QuitRequested = false;
     platform::SetExhaustedInputCountsAsKey(true);
+    while (!Settings.QuitRequested) MainMenu();
+    // The closing line lands in the terminal's normal scrollback.
     platform::RestoreStartTextMode();
   }
   if (Settings.ExecuteMode == "BATCH") {
