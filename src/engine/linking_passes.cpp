@@ -54,23 +54,29 @@ void AllocateHideRows(HideRows& rows, int W, int R, int PW, int largestDepth) {
   rows.depthMargin = largestDepth / 2 + 1;
   rows.depth.assign(static_cast<size_t>(W) + 2 * static_cast<size_t>(rows.depthMargin), 0);
   rows.output.assign(static_cast<size_t>(W) + 4, 0);
-  rows.z.assign(static_cast<size_t>(W), 0.0f);
   rows.sameLink.assign(static_cast<size_t>(W), 0);
+  rows.thimbEntryOfDepth.clear();
+  rows.thimbDepths.clear();
+  rows.thimbHeights.clear();
+
+  // WorkRow[x] := pattern row [(PW + x) mod PW] when PW equals R, otherwise
+  // pattern row [(PW + x + x div q) mod PW] with q = PW div (PW - R): with R
+  // below PW one pattern column in every q is skipped. Both div truncate
+  // toward zero, and for 1 <= R <= PW the index is never negative.
+  rows.tileColumn.clear();
+  if (PW < 1 || R < 1 || R > PW) return;
+  rows.tileColumn.resize(static_cast<size_t>(W) + 2 * static_cast<size_t>(R));
+  const int q = PW == R ? 0 : PW / (PW - R);
+  for (int x = -R; x <= W - 1 + R; ++x) {
+    rows.tileColumn[static_cast<size_t>(x + R)] = (PW + x + (q == 0 ? 0 : x / q)) % PW;
+  }
 }
 
 void TilePattern(HideRows& rows, const uint8_t* patternRow) {
-  uint8_t* work = rows.WorkRow();
-  const int R = rows.R;
-  const int PW = rows.PW;
-  const int last = rows.W - 1 + R;
-  if (PW == R) {
-    for (int x = -R; x <= last; ++x) work[x] = patternRow[(PW + x) % PW];
-    return;
-  }
-  // With R below PW one pattern column in every q is skipped (div truncates
-  // toward zero, as the index formula requires).
-  const int q = PW / (PW - R);
-  for (int x = -R; x <= last; ++x) work[x] = patternRow[(PW + x + x / q) % PW];
+  uint8_t* work = rows.WorkRow() - rows.R;
+  const size_t count = rows.tileColumn.size();
+  const int32_t* column = rows.tileColumn.data();
+  for (size_t i = 0; i < count; ++i) work[i] = patternRow[column[i]];
 }
 
 bool MakeDepthTable(double zScale, std::string_view viewStyle, DepthTable& table) {

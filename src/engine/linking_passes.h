@@ -38,10 +38,23 @@ struct HideRows {
   std::vector<uint8_t> work;
   std::vector<int16_t> depth;
   std::vector<uint8_t> output;  // W bytes and room for the row padding
-  // THIMB's per-row arrays, one entry per column: the depth in units of 32
-  // depth steps, and the pixel each column is linked to (itself when free).
-  std::vector<float> z;
+  // The pattern column tiled into WorkRow[x - R], x = 0 .. W - 1 + 2R: the
+  // same for every row, so worked out once.
+  std::vector<int32_t> tileColumn;
+  // THIMB: the pixel each column is linked to (itself when free).
   std::vector<int32_t> sameLink;
+  // THIMB's separation and hidden-surface heights depend only on the depth
+  // value; they are worked out the first time a value is met in the run.
+  struct ThimbDepth {
+    int separation = 0;   // 0: the column makes no link
+    int firstHeight = 0;  // into thimbHeights
+    int heightCount = 0;
+  };
+  std::vector<int32_t> thimbEntryOfDepth;  // by depth + 32768; -1 until met
+  std::vector<ThimbDepth> thimbDepths;
+  // For each depth value, for t = 1, 2, ... until the sight lines reach the
+  // near plane: the smallest depth at distance t that hides the point.
+  std::vector<int32_t> thimbHeights;
 
   uint8_t* WorkRow() { return work.data() + workMargin; }
   int16_t* DepthRow() { return depth.data() + depthMargin; }
@@ -52,7 +65,8 @@ struct HideRows {
 int LargestDepth(double zScale);
 
 // Sizes and zeroes the buffers for width W, repeat R, pattern width PW and
-// depths up to `largestDepth` in magnitude.
+// depths up to `largestDepth` in magnitude. Tiling needs 1 <= R <= PW, as the
+// pipeline ensures; otherwise TilePattern leaves WorkRow alone.
 void AllocateHideRows(HideRows& rows, int W, int R, int PW, int largestDepth);
 
 // Tiles the pattern row over WorkRow positions -R .. W - 1 + R.

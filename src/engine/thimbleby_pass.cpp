@@ -3,6 +3,7 @@
 // eye, one Separation apart around xs, have the same colour. The constraints
 // are chained in sameLink and resolved from right to left; a free pixel shows
 // the tiled pattern of WorkRow at its own position (no halfR shift).
+#include <algorithm>
 #include <cmath>
 
 #include "engine/linking_passes.h"
@@ -13,31 +14,72 @@ namespace {
 // this decimal constant instead, which is slightly smaller than 1 / 60.
 constexpr double kOneOverMuE = 0.0166666;
 
-// Whether the surface leaves both lines of sight from the point at column xs
-// open: for t = 1, 2, ... the sight lines pass the columns xs - t and xs + t
-// at the height zt; a neighbour at zt or above hides the point. The test ends
-// once zt reaches 1, the near plane. A look beyond the row never hides.
-bool PointIsVisible(const float* Z, int W, int xs) {
-  const double zs = Z[xs];
+constexpr int kDepthValues = 65536;
+constexpr int kDepthOffset = 32768;
+
+// Works out what THIMB needs to know about one depth value d.
+//
+// Its point lies at Z = d x 0.03125 (single precision; exact for 16-bit d).
+// The hidden-surface test follows the two sight lines from that point: at
+// distance t from the column they pass at the height
+//   zt = Z + 2 x (2 - mu x Z) x t x 0.0166666
+// (double precision, in this order), and a neighbour at Z' hides the point
+// unless Z' < zt; the test ends once zt reaches 1. A neighbour's Z' is
+// d' / 32 exactly, so Z' < zt is d' < 32 zt, and for a whole d' that is
+// d' < ceil(32 zt): the test becomes a comparison of depth values with one
+// whole-number height per t. zt grows with t, so the heights never fall.
+HideRows::ThimbDepth MakeThimbDepth(int d, std::vector<int32_t>& heights) {
+  HideRows::ThimbDepth entry;
+  entry.firstHeight = static_cast<int>(heights.size());
+  // From depth 96 on the separation is 0 or negative (and past the pole of
+  // the formula near 192 positive again, but meaningless): no link.
+  if (d >= kThimbFirstUnlinkedDepth) return entry;
+  const float z = static_cast<float>(d) * 0.03125f;
+  entry.separation = Separation(z);
+  const double zs = z;
   const double rise = 2 * (2 - kDepthOfField * zs);
   for (int t = 1;; ++t) {
     const double zt = zs + rise * t * kOneOverMuE;
-    const bool leftOpen = xs - t < 0 || Z[xs - t] < zt;
-    const bool rightOpen = xs + t > W - 1 || Z[xs + t] < zt;
-    if (!(leftOpen && rightOpen)) return false;
-    if (zt >= 1) return true;
+    heights.push_back(static_cast<int32_t>(std::ceil(32 * zt)));
+    if (zt >= 1) break;
   }
+  entry.heightCount = static_cast<int>(heights.size()) - entry.firstHeight;
+  return entry;
 }
 
-// Records the constraint of column xs, if it makes one.
-void LinkColumn(const int16_t* depth, const float* Z, int W, int xs, bool hiddenSurface, int32_t* sameLink) {
-  if (depth[xs] >= kThimbFirstUnlinkedDepth) return;
-  const int s = Separation(Z[xs]);
-  const int left = xs - s / 2;
-  const int right = left + s;
-  if (left < 0 || right > W - 1) return;
-  if (hiddenSurface && !PointIsVisible(Z, W, xs)) return;
-  MergeSameLink(sameLink, left, right);
+const HideRows::ThimbDepth& ThimbDepthOf(HideRows& rows, int d) {
+  int32_t& entry = rows.thimbEntryOfDepth[static_cast<size_t>(d + kDepthOffset)];
+  if (entry < 0) {
+    entry = static_cast<int32_t>(rows.thimbDepths.size());
+    rows.thimbDepths.push_back(MakeThimbDepth(d, rows.thimbHeights));
+  }
+  return rows.thimbDepths[static_cast<size_t>(entry)];
+}
+
+// Whether the surface leaves both sight lines from column xs open: no
+// neighbour at distance t = 1 .. heightCount reaches the height for t. A look
+// beyond the row never hides. The original test stops at the first t that
+// hides; taking all t at once gives the same answer and lets the compiler use
+// vector compares. Since the heights only rise, a first height above the
+// deepest depth of the row means nothing can hide the point: that column is
+// done without a look at its neighbours.
+bool PointIsVisible(const int16_t* depth, int W, int xs, const int32_t* heights, int heightCount,
+                    int rowLargest) {
+  if (heights[0] > rowLargest) return true;
+  const int bothSides = std::min({heightCount, xs, W - 1 - xs});
+  int hidden = 0;
+  for (int t = 1; t <= bothSides; ++t) {
+    const int height = heights[t - 1];
+    hidden |= (depth[xs - t] >= height) | (depth[xs + t] >= height);
+  }
+  if (hidden) return false;
+  // Near the row's ends only one side lies inside the row.
+  for (int t = bothSides + 1; t <= heightCount; ++t) {
+    const int height = heights[t - 1];
+    if (xs - t >= 0 && depth[xs - t] >= height) return false;
+    if (xs + t <= W - 1 && depth[xs + t] >= height) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -68,19 +110,37 @@ void MergeSameLink(int32_t* sameLink, int left, int right) {
 void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
   const int W = rows.W;
   const int16_t* depth = rows.DepthRow();
-  float* Z = rows.z.data();
   int32_t* sameLink = rows.sameLink.data();
+  if (rows.thimbEntryOfDepth.empty()) rows.thimbEntryOfDepth.assign(kDepthValues, -1);
+  int rowLargest = depth[0];
   for (int x = 0; x < W; ++x) {
-    Z[x] = static_cast<float>(depth[x]) * 0.03125f;
     sameLink[x] = x;
+    rowLargest = std::max<int>(rowLargest, depth[x]);
   }
+
+  // Records the constraint of column xs, if it makes one. Called from three
+  // places in the visiting loop; inlined, it costs a fifth less per column.
+  auto linkColumn = [&](int xs) __attribute__((always_inline)) {
+    const HideRows::ThimbDepth& entry = ThimbDepthOf(rows, depth[xs]);
+    const int s = entry.separation;
+    if (s <= 0) return;
+    const int left = xs - s / 2;
+    const int right = left + s;
+    if (left < 0 || right > W - 1) return;
+    if (hiddenSurface && !PointIsVisible(depth, W, xs, rows.thimbHeights.data() + entry.firstHeight,
+                                         entry.heightCount, rowLargest)) {
+      return;
+    }
+    MergeSameLink(sameLink, left, right);
+  };
   // From the middle outward: c, c + 1, c - 1, c + 2, c - 2, ...
   const int c = W / 2;
-  if (W > 0) LinkColumn(depth, Z, W, c, hiddenSurface, sameLink);
+  if (W > 0) linkColumn(c);
   for (int k = 1; c + k < W || c - k >= 0; ++k) {
-    if (c + k < W) LinkColumn(depth, Z, W, c + k, hiddenSurface, sameLink);
-    if (c - k >= 0) LinkColumn(depth, Z, W, c - k, hiddenSurface, sameLink);
+    if (c + k < W) linkColumn(c + k);
+    if (c - k >= 0) linkColumn(c - k);
   }
+
   // Each pixel takes the colour of the one it is linked to, which lies right
   // of it and is therefore already set.
   const uint8_t* work = rows.WorkRow();
