@@ -195,7 +195,8 @@ Bytes RunThimb(const std::string& algorithm, const Depths& depth) {
 
 TEST(Thimbleby, FlatRowsRepeatWithTheirSeparationAndAreNeverHidden) {
   // A flat row links x to x + s wherever both lie in the row; each pixel shows
-  // the last pixel of its chain x, x + s, x + 2s, ...
+  // the last pixel of its chain x, x + s, x + 2s, ... (its index modulo 256,
+  // the colour WorkRow holds there).
   struct Case {
     int depth;
     int separation;  // 0: no links
@@ -207,6 +208,8 @@ TEST(Thimbleby, FlatRowsRepeatWithTheirSeparationAndAreNeverHidden) {
       {96, 0, 50},    // separation 0
       {150, 0, 50},   // negative separation: links would point leftward
       {200, 0, 250},  // past the pole of the formula the separation turns positive again
+      {0, 90, 1282},  // rows wider than 1281 pixels
+      {-64, 113, 4000},
   };
   for (const Case& c : cases) {
     Bytes expected(static_cast<size_t>(c.W));
