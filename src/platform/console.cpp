@@ -11,6 +11,7 @@
 #include "platform/keyboard_internal.h"
 #include "platform/plain_presenter.h"
 #include "platform/platform.h"
+#include "platform/tone.h"
 
 namespace platform {
 namespace {
@@ -230,13 +231,22 @@ void Delay(int ms) {
   if (g_delaysSleep && ms > 0) detail::SleepWithEvents(ms);
 }
 
-void Sound(int /*hz*/) {
+void Sound(int hz) {
   detail::BeginConsoleOperation();
   ++g_toneStarts;
-  Presenter().Bell();
+  // A sound device plays the tone; without one the terminal's bell stands
+  // in (the plain and headless presenters ring nothing).
+  if (ToneOutput* tone = detail::CurrentToneOutput()) {
+    tone->Start(hz);
+  } else {
+    Presenter().Bell();
+  }
 }
 
-void NoSound() { detail::BeginConsoleOperation(); }
+void NoSound() {
+  detail::BeginConsoleOperation();
+  if (ToneOutput* tone = detail::CurrentToneOutput()) tone->Stop();
+}
 
 int ToneStarts() { return g_toneStarts; }
 

@@ -1,18 +1,24 @@
-// Start-up and tear-down of the console, keyboard and signal handling.
+// Start-up and tear-down of the console, keyboard, picture presenters, tone
+// and signal handling.
 #include "platform/platform.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "platform/console_internal.h"
 #include "platform/graphics_internal.h"
 #include "platform/keyboard_internal.h"
 #include "platform/plain_presenter.h"
 #include "platform/terminal_presenter.h"
+#include "platform/terminal_preview.h"
+#include "platform/tone.h"
+#include "platform/window_presenter.h"
 
 namespace platform {
 namespace {
@@ -22,6 +28,70 @@ volatile std::sig_atomic_t g_endingSignals = 0;  // SIGTERM, SIGHUP, SIGINT seen
 volatile std::sig_atomic_t g_fullScreen = 0;
 bool g_started = false;
 bool g_atExitRegistered = false;
+
+// The picture presenters and the tone chosen at start-up.
+struct Devices {
+  bool video = false;
+  std::unique_ptr<SdlTone> tone;
+  std::unique_ptr<CursesPreviewTerminal> previewTerminal;
+  std::unique_ptr<TerminalPreview> preview;
+  std::unique_ptr<WindowPresenter> window;
+};
+Devices g_devices;
+
+// A display server to open windows on. Without one SDL would open an
+// invisible offscreen window rather than fail.
+bool DisplayReachable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// Runs in every keyboard wait and poll and during delays.
+void PumpPictureEvents() {
+  if (g_devices.window) g_devices.window->Pump();
+  if (g_devices.preview) g_devices.preview->Pump();
+}
+
+// Before curses: the audio and video back-ends may print to standard error
+// while they start (silenced, but curses must not be up yet in any case).
+void StartSdlDevices(bool terminal) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our handlers restore the terminal
+  // The tone only sounds in the full-screen terminal; plain mode is silent.
+  if (terminal) g_devices.tone = SdlTone::Open();
+  if (DisplayReachable()) g_devices.video = StartWindowVideo();
+}
+
+// After curses: a window when video started, else the preview in the
+// terminal when the console is full-screen there, else nothing.
+void ChoosePicturePresenter(bool fullScreen) {
+  if (fullScreen) {
+    g_devices.previewTerminal = std::make_unique<CursesPreviewTerminal>();
+    g_devices.preview = std::make_unique<TerminalPreview>(*g_devices.previewTerminal);
+  }
+  // A screen for which no window can be made falls back to the preview.
+  if (g_devices.video) g_devices.window = std::make_unique<WindowPresenter>(g_devices.preview.get());
+  PicturePresenter* presenter = g_devices.window ? static_cast<PicturePresenter*>(g_devices.window.get())
+                                                 : g_devices.preview.get();
+  SetPicturePresenter(presenter);
+  detail::SetEventPump(presenter != nullptr ? PumpPictureEvents : nullptr);
+  if (fullScreen && g_devices.tone) detail::SetToneOutput(g_devices.tone.get());
+}
+
+void StopSdlDevices() {
+  detail::SetEventPump(nullptr);
+  SetPicturePresenter(nullptr);
+  detail::SetToneOutput(nullptr);
+  // The window closes and the preview gives the terminal back to curses,
+  // which is still up.
+  g_devices.window.reset();
+  g_devices.preview.reset();
+  g_devices.previewTerminal.reset();
+  g_devices.tone.reset();
+  if (g_devices.video) StopWindowVideo();
+  g_devices.video = false;
+  SDL_Quit();
+}
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
@@ -90,9 +160,11 @@ void StartPlatform() {
   }
 
   detail::ResetConsole(/*delaysSleep=*/true);
+  const bool terminal = isatty(STDOUT_FILENO);
+  StartSdlDevices(terminal);
   std::unique_ptr<ConsolePresenter> presenter;
   detail::PresenterKind kind = detail::PresenterKind::kPlain;
-  if (isatty(STDOUT_FILENO)) {
+  if (terminal) {
     std::cout.flush();
     presenter = TerminalPresenter::Start();
     if (presenter) {
@@ -102,6 +174,7 @@ void StartPlatform() {
   }
   if (!presenter) presenter = std::make_unique<PlainPresenter>(std::cout);
   detail::SetPresenter(kind, std::move(presenter));
+  ChoosePicturePresenter(kind == detail::PresenterKind::kTerminal);
 
   // Curses first, then raw mode: curses saves the modes it finds.
   if (isatty(STDIN_FILENO)) {
@@ -114,6 +187,7 @@ void StartPlatform() {
 void StopPlatform() {
   if (!g_started) return;
   g_started = false;
+  StopSdlDevices();
   const detail::PresenterKind kind = detail::CurrentPresenterKind();
   std::unique_ptr<ConsolePresenter> presenter = detail::TakePresenter();
   // Raw mode off before curses ends: endwin then finds the terminal as

@@ -1,11 +1,13 @@
 #include "platform/terminal_presenter.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_resized = 0;
+TerminalPresenter* g_current = nullptr;
 
 // A keyboard poll refreshes at most this often, so a tight loop stays cheap.
 constexpr auto kPollRefreshInterval = std::chrono::milliseconds(30);
@@ -63,6 +66,7 @@ std::unique_ptr<TerminalPresenter> TerminalPresenter::Start() {
 }
 
 TerminalPresenter::TerminalPresenter(SCREEN* curses) : curses_(curses) {
+  g_current = this;
   nonl();
   intrflush(stdscr, FALSE);
   scrollok(stdscr, FALSE);
@@ -87,7 +91,10 @@ TerminalPresenter::~TerminalPresenter() { End(); }
 
 void TerminalPresenter::NoteResize() { g_resized = 1; }
 
+TerminalPresenter* TerminalPresenter::Current() { return g_current; }
+
 void TerminalPresenter::End() {
+  if (g_current == this) g_current = nullptr;
   if (curses_ == nullptr) return;
   curs_set(1);
   endwin();
@@ -99,6 +106,23 @@ void TerminalPresenter::Finish(const TextScreen& /*screen*/) { End(); }
 
 void TerminalPresenter::Bell() {
   if (curses_ != nullptr) beep();
+}
+
+void TerminalPresenter::LendToPicture() { lent_ = true; }
+
+void TerminalPresenter::TakeBackFromPicture() {
+  if (!lent_) return;
+  lent_ = false;
+  if (curses_ == nullptr) return;
+  // The preview left the terminal in its normal rendition with the cursor
+  // shown. Tell curses so (vidattr writes the reset and records it), so
+  // that its redraw sets every colour it needs.
+  vidattr(A_NORMAL);
+  std::fflush(stdout);
+  curs_set(0);
+  // Redraw everything, at the terminal's size now (it may have been resized
+  // meanwhile).
+  g_resized = 1;
 }
 
 void TerminalPresenter::Poll(const TextScreen& screen) {
@@ -128,7 +152,7 @@ void TerminalPresenter::DrawCell(int y, int x, const TextCell& cell) {
 }
 
 void TerminalPresenter::Refresh(const TextScreen& screen) {
-  if (curses_ == nullptr) return;
+  if (curses_ == nullptr || lent_) return;
   if (g_resized) {
     g_resized = 0;
     winsize size{};
@@ -197,6 +221,36 @@ void TerminalPresenter::Refresh(const TextScreen& screen) {
   wnoutrefresh(stdscr);
   doupdate();
   lastRefresh_ = std::chrono::steady_clock::now();
+}
+
+PreviewSize CursesPreviewTerminal::Size() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
+}
+
+void CursesPreviewTerminal::Write(std::string_view bytes) {
+  if (TerminalPresenter::Current() == nullptr) return;
+  std::fflush(stdout);  // whatever curses still holds goes first
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&ready, 1, 1000) <= 0) return;  // a terminal that takes nothing for a second
+    } else if (written < 0 && errno != EINTR) {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+void CursesPreviewTerminal::Take() {
+  if (TerminalPresenter* presenter = TerminalPresenter::Current()) presenter->LendToPicture();
+}
+
+void CursesPreviewTerminal::GiveBack() {
+  if (TerminalPresenter* presenter = TerminalPresenter::Current()) presenter->TakeBackFromPicture();
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console_presenter.h"
+#include "platform/terminal_preview.h"
 
 struct screen;  // curses' SCREEN
 
@@ -25,6 +26,8 @@ class TerminalPresenter final : public ConsolePresenter {
   static std::unique_ptr<TerminalPresenter> Start();
   // For the SIGWINCH handler: only sets a flag.
   static void NoteResize();
+  // The presenter that runs curses now, or nullptr.
+  static TerminalPresenter* Current();
 
   ~TerminalPresenter() override;
 
@@ -34,6 +37,11 @@ class TerminalPresenter final : public ConsolePresenter {
   void Bell() override;
   // Leaves curses (endwin): the terminal shows what it showed before.
   void Finish(const TextScreen& screen) override;
+
+  // The picture preview draws on the terminal: the console stops drawing
+  // until it gets the terminal back, and then redraws everything.
+  void LendToPicture();
+  void TakeBackFromPicture();
 
  private:
   explicit TerminalPresenter(struct screen* curses);
@@ -53,6 +61,19 @@ class TerminalPresenter final : public ConsolePresenter {
   int top_ = 0;  // the first model row shown, from 0
   std::string notice_;
   std::chrono::steady_clock::time_point lastRefresh_{};
+  bool lent_ = false;
+};
+
+// The terminal as the picture preview sees it while curses runs it: bytes go
+// straight to standard output between curses' refreshes, taking it lends it
+// from the console, giving it back returns it. Once the full screen has ended
+// (plain mode from then on) it writes nothing.
+class CursesPreviewTerminal final : public PreviewTerminal {
+ public:
+  PreviewSize Size() override;
+  void Write(std::string_view bytes) override;
+  void Take() override;
+  void GiveBack() override;
 };
 
 }  // namespace platform
