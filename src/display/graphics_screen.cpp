@@ -109,11 +109,10 @@ void OpenGraphicsScreen(int bitsPerPixel, int32_t width, int32_t height) {
   platform::Write(">");
   int request = bitsPerPixel;
   const int driverKey = ReadDialogKey();
-  if (driverKey == platform::kKeyEsc) {
-    Settings.GraphicsActive = false;  // nothing chosen: every caller takes its text fallback
-    return;
-  }
-  if (driverKey == 'T') request = 0;
+  // Esc chooses nothing, and is taken as T: no graphics screen and the 50-row
+  // text mode, so that every caller takes its text fallback on a screen it
+  // can draw on.
+  if (driverKey == 'T' || driverKey == platform::kKeyEsc) request = 0;
   if (driverKey == '1') request = 4;
   if (driverKey == '2') request = 8;
   platform::WriteLn();
@@ -140,7 +139,12 @@ void OpenGraphicsScreen(int bitsPerPixel, int32_t width, int32_t height) {
   platform::WriteLn(std::string("<Enter> Default Mode (") + defaultLetter + ")");
   platform::Write(">");
   const int modeKey = ReadDialogKey();
-  if (modeKey == platform::kKeyEsc) return;
+  if (modeKey == platform::kKeyEsc) {
+    // As T on the first screen: GraphicsActive stays false and the text
+    // fallback gets the 50-row text mode.
+    platform::SetTextMode(50);
+    return;
+  }
   platform::GraphicsDriver driver = sixteen ? platform::GraphicsDriver::kSvga16 : platform::GraphicsDriver::kSvga256;
   int mode = defaultLetter - 'a';
   if (modeKey >= 'A' && modeKey <= 'G') mode = modeKey - 'A';

@@ -19,5 +19,5 @@ char DefaultModeLetter(bool sixteenColors, int32_t width, int32_t height);
 // Runs the driver and mode dialog for a picture of the given depth and size,
 // then opens the chosen screen and sets GraphicsActive; the text display
 // choice leaves the console in its 50-row mode with GraphicsActive false; Esc
-// at either prompt opens nothing and leaves GraphicsActive false.
+// at either prompt does the same, so that the caller takes its text fallback.
 void OpenGraphicsScreen(int bitsPerPixel, int32_t width, int32_t height);

@@ -8,6 +8,7 @@
 
 #include "bmp/bmp_file.h"
 #include "core/settings.h"
+#include "display/file_display.h"
 #include "display/palette_access.h"
 #include "display/palette_effects.h"
 #include "engine/linking_passes.h"
@@ -75,6 +76,13 @@ void FusionMarks(const BmpInfoHeader& info, int R) {
 
 HideOutcome HideImage(const std::string& inputName, const std::string& patternName,
                       const std::string& outputName) {
+  // In menu mode the depth map goes on the screen first, and the stereogram is
+  // drawn over it row by row. The display leaves the screen open and skips
+  // the palette commands, which come when the stereogram is finished.
+  Settings.DisplayFromHiding = true;
+  if (Settings.ExecuteMode == "MENU") ShowPictureFile(inputName, Settings.ColorMapName, Settings.ExecuteMode);
+  Settings.DisplayFromHiding = false;
+
   platform::DosFile input;
   platform::DosFile pattern;
   input.Reset(inputName);
