@@ -1,0 +1,70 @@
+#include "depthgen/generate_input.h"
+
+#include <string_view>
+
+#include "core/settings.h"
+#include "depthgen/depth_generator.h"
+#include "depthgen/depth_map_file.h"
+#include "display/graphics_screen.h"
+#include "display/palette_access.h"
+#include "display/palette_effects.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "ui/console_helpers.h"
+
+namespace {
+
+constexpr std::string_view kDepthMapName = "MIRVAL.BMP";
+
+// Waits for one key press; an arrow or function key is read whole.
+void WaitForKeyPress() {
+  if (platform::ReadKey() == platform::kKeyExtended) platform::ReadKey();
+}
+
+// The notice over the captured picture, as large as fits across the screen,
+// centred 20 pixels below the top.
+void DrawSavedNotice(std::string_view notice) {
+  const int maxX = platform::GetMaxX();
+  platform::SetColor(100);
+  platform::SetTextMagnification(1);
+  platform::SetTextMagnification(maxX / platform::TextWidth(notice));
+  platform::SetTextJustifyCentre(true);
+  platform::OutTextXY(maxX / 2, 20, notice);
+}
+
+}  // namespace
+
+void DrawStandardInput() {
+  const char sceneKey = ShowSceneMenu();
+  HeightParameters parameters = AskHeightParameters();
+  OpenGraphicsScreen(8, 800, 600);
+  if (!Settings.GraphicsActive) return;
+  ScaleHeightParameters(parameters, platform::GetMaxX());
+  DrawScene(sceneKey, parameters);
+}
+
+void GenerateInputFile() {
+  DrawStandardInput();
+  if (!Settings.GraphicsActive) {
+    platform::ClrScr();
+    WriteColored("Must Use SVGA Modes to (G)enerate Input Files", kColorBlinkingLightRed);
+    WaitForKeyPress();
+    return;
+  }
+  Settings.InputName = kDepthMapName;
+  platform::DosFile file;
+  file.Rewrite(Settings.InputName);
+  // Headers, the screen palette as a provisional colour table (so that the
+  // palette command O finds defined colours) and the rows, with the progress
+  // marks up the left edge.
+  WriteScreenAsDepthMap(file, true);
+  DrawSavedNotice("File saved as MIRVAL.BMP");
+  Beep();
+  PaletteEffects(Settings.InputName, Settings.ColorMapName, Settings.ExecuteMode);
+  // The palette the user left on the screen becomes the colour table.
+  WritePaletteAsColorTable(file);
+  file.Close();
+  platform::CloseGraph();
+}
