@@ -78,8 +78,7 @@ void WithFile(const std::string& name, const char* what, Action action) {
 }
 
 void ShowPictureAndClose(const std::string& name) {
-  // ShowPictureFile(name, Settings.ColorMapName, Settings.ExecuteMode);  // WIRE: ShowPictureFile
-  (void)name;  // WIRE: ShowPictureFile (remove with the line above)
+  ShowPictureFile(name, Settings.ColorMapName, Settings.ExecuteMode);
   if (platform::GraphOpen()) platform::CloseGraph();
   Settings.GraphicsActive = false;
 }
@@ -115,7 +114,7 @@ void DisplayFile(int kind) {
       break;
     case 'C':
       WithFile(Settings.ColorMapName, "Color Map", [] {
-        // ShowColorMap(Settings.ColorMapName);  // WIRE: ShowColorMap
+        ShowColorMap(Settings.ColorMapName);
       });
       break;
   }
