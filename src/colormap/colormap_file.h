@@ -11,6 +11,7 @@ struct ColorMapEntry {
   int red = 0;
   int green = 0;
   int blue = 0;
+  bool operator==(const ColorMapEntry&) const = default;
 };
 
 // The entries present in the file, at most 256, with the file's values.
