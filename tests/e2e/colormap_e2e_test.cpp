@@ -1,0 +1,143 @@
+// The program in a real terminal (tmux on a private socket): the colour map
+// generator from the main menu, then the Info listing of the map it wrote.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+// One tmux server of our own, with one 80 x 50 window running the program in
+// `directory`; the server goes when the test ends.
+class TmuxProgram {
+ public:
+  TmuxProgram(const std::filesystem::path& directory, const std::string& binary)
+      : tmux_("tmux -f /dev/null -L mirval-e2e-" + std::to_string(::getpid()) + " ") {
+    // No display: the picture goes to the terminal preview, never a window.
+    const std::string command = "cd '" + directory.string() +
+                                "' && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + binary + "'";
+    std::system((tmux_ + "new-session -d -s e2e -x 80 -y 50 \"" + command + "\" \\; " +
+                 "set-option -t e2e remain-on-exit on >/dev/null 2>&1")
+                    .c_str());
+  }
+  ~TmuxProgram() { std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str()); }
+
+  void Type(const std::string& keys) { std::system((tmux_ + "send-keys -t e2e -l '" + keys + "'").c_str()); }
+  void Press(const std::string& keyName) { std::system((tmux_ + "send-keys -t e2e " + keyName).c_str()); }
+  std::string Screen() { return Output(tmux_ + "capture-pane -p -t e2e 2>/dev/null"); }
+  std::string PaneStatus() { return Output(tmux_ + "display-message -p -t e2e '#{pane_dead} #{pane_dead_status}'"); }
+
+  // Polls the screen until `wanted` appears; false after the timeout.
+  bool WaitForText(const std::string& wanted) {
+    return WaitUntil([&] { return Screen().find(wanted) != std::string::npos; });
+  }
+  static bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+ private:
+  std::string tmux_;
+};
+
+std::vector<std::string> FileLines(const std::string& name) {
+  const std::vector<uint8_t> bytes = testing_support::ReadBytes(name);
+  std::vector<std::string> lines;
+  std::string line;
+  for (uint8_t byte : bytes) {
+    if (byte == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (byte != '\r') {
+      line += static_cast<char>(byte);
+    }
+  }
+  return lines;
+}
+
+// The listing text of entry i of a map line "r g b".
+std::string ListingText(int i, const std::string& mapLine) {
+  int red = -1;
+  int green = -1;
+  int blue = -1;
+  std::sscanf(mapLine.c_str(), "%d %d %d", &red, &green, &blue);
+  char text[64];
+  std::snprintf(text, sizeof text, "Col#:%3d  R:%3d G:%3d B:%3d", i, red, green, blue);
+  return text;
+}
+
+TEST(ColorMapEndToEnd, GeneratedMapBecomesTheCurrentMapAndItsListing) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  testing_support::ScratchDirectory scratch;
+  for (const char* name : {"TORUS.BMP", "PT1.BMP", "MIR1.MAP"}) {
+    std::filesystem::copy_file(std::filesystem::path(MIRVAL_SAMPLES_DIR) / name, scratch.Path() / name);
+  }
+  TmuxProgram program(scratch.Path(), MIRVAL_BINARY);
+  ASSERT_TRUE(program.WaitForText("Color Map: MIR1.MAP")) << program.Screen();
+
+  // Generate, Color Map: the 256-colour list, 640 x 480.
+  program.Type("g");
+  ASSERT_TRUE(program.WaitForText("Generate Standard Files:")) << program.Screen();
+  program.Type("c");
+  ASSERT_TRUE(program.WaitForText("<Enter> Default SVGA256")) << program.Screen();
+  program.Press("Enter");
+  ASSERT_TRUE(program.WaitForText("<Enter> Default Mode (d)")) << program.Screen();
+  program.Type("c");
+  // A randomized palette of spread 3, then the end of the palette commands:
+  // the map is written before the last key.
+  program.Type("3");
+  program.Type("q");
+  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return FileLines("MIRVAL.MAP").size() == 256; }))
+      << program.Screen();
+  const std::vector<std::string> map = FileLines("MIRVAL.MAP");
+  program.Type(" ");
+  ASSERT_TRUE(program.WaitForText("Color Map: MIRVAL.MAP")) << program.Screen();
+
+  // Info, Color Map: the first page lists entries 0 to 97 of the new map.
+  program.Type("i");
+  ASSERT_TRUE(program.WaitForText("Information about File:")) << program.Screen();
+  program.Type("c");
+  ASSERT_TRUE(program.WaitForText(ListingText(0, map[0]))) << program.Screen();
+  const std::string page = program.Screen();
+  EXPECT_NE(page.find(ListingText(48, map[48])), std::string::npos) << page;
+  EXPECT_NE(page.find(ListingText(97, map[97])), std::string::npos) << page;
+  program.Type(" ");
+  ASSERT_TRUE(program.WaitForText(ListingText(98, map[98]))) << program.Screen();
+  program.Type(" ");
+  ASSERT_TRUE(program.WaitForText(ListingText(255, map[255]))) << program.Screen();
+  program.Type(" ");
+  ASSERT_TRUE(program.WaitForText("Color Map: MIRVAL.MAP")) << program.Screen();
+
+  program.Type("q");
+  ASSERT_TRUE(TmuxProgram::WaitUntil([&] { return program.PaneStatus().rfind("1 ", 0) == 0; }))
+      << program.Screen();
+  EXPECT_EQ(program.PaneStatus(), "1 0\n");
+}
+
+}  // namespace
