@@ -140,10 +140,10 @@ void ReportFile(int kind) {
 void GenerateFile(int kind) {
   switch (kind) {
     case 'I':
-      // GenerateInputFile();  // WIRE: GenerateInputFile
+      GenerateInputFile();
       break;
     case 'P':
-      // GeneratePattern();  // WIRE: GeneratePattern
+      GeneratePattern();
       break;
     case 'O':
       Hide();
