@@ -22,6 +22,7 @@ cleanup() {
 trap cleanup EXIT
 
 cp "$samples/TORUS.BMP" "$samples/PT1.BMP" "$samples/MIR1.MAP" "$scratch/"
+cp "$samples/PT1.BMP" "$scratch/PT2.BMP"
 cd "$scratch"
 
 # Polls are generous: a sanitizer build on a busy machine may take a while.
@@ -61,15 +62,24 @@ wait_gone() {
   done
 }
 
+# A row is checked until it matches: the terminal may show a screen that is
+# still being drawn.
 expect_row() {
+  local deadline=$((SECONDS + timeout_s))
   local actual
-  actual="$(row "$1")"
-  [[ "$actual" == "$2" ]] || fail "row $1 is \"$actual\", expected \"$2\""
+  until actual="$(row "$1")"; [[ "$actual" == "$2" ]]; do
+    ((SECONDS < deadline)) || fail "row $1 is \"$actual\", expected \"$2\""
+    sleep 0.1
+  done
 }
 
-# The row, with its SGR codes, contains the text (a colour, then text).
+# The row, with its SGR codes, comes to contain the text (a colour, then text).
 expect_sgr() {
-  row_sgr "$1" | grep -qF -- "$2" || fail "row $1 lacks $(printf '%q' "$2")"
+  local deadline=$((SECONDS + timeout_s))
+  until row_sgr "$1" | grep -qF -- "$2"; do
+    ((SECONDS < deadline)) || fail "row $1 lacks $(printf '%q' "$2")"
+    sleep 0.1
+  done
 }
 
 # The menu is drawn afresh: its rows are there and row 5 (where the hiding
@@ -147,7 +157,7 @@ keys c
 wait_for "Select a file:"
 keys p
 wait_for "Choose File - Up,Down,Pg Up,Pg Down  -  (W) to write name"
-expect_row 2 "             PT1.BMP"
+expect_row 2 "             PT1.BMP             PT2.BMP"
 expect_sgr 1 "${esc}[94mChoose File"
 expect_sgr 2 "${esc}[93m             PT1.BMP"  # the selection in yellow
 keys Escape
@@ -166,13 +176,20 @@ keys k
 wait_gone "Necessary File Missing"
 wait_for_menu
 
-# --- The pattern chosen again, the output named. ------------------------------
+# --- A pattern chosen with the cursor keys, the output named. -----------------
 keys c
 wait_for "Select a file:"
 keys p
 wait_for "Choose File - Up,Down"
+expect_row 2 "             PT1.BMP             PT2.BMP"
+keys Right
+expect_sgr 2 "${esc}[93m             PT2.BMP"
+keys Left
+expect_sgr 2 "${esc}[93m             PT1.BMP"
+keys NPage  # on the last page: its last entry
+expect_sgr 2 "${esc}[93m             PT2.BMP"
 keys Enter
-wait_for "Pattern: PT1.BMP"
+wait_for "Pattern: PT2.BMP"
 wait_for "(R)epeat Scale: $pattern_width"
 
 keys c
