@@ -36,18 +36,17 @@ class TmuxProgram {
   TmuxProgram(const std::filesystem::path& directory, const std::string& binary)
       : tmux_("tmux -f /dev/null -L mirval-e2e-" + std::to_string(::getpid()) + " ") {
     // No display: the picture goes to the terminal preview, never a window.
+    // The exit code lands in EXIT.TXT (tmux does not always keep a pane's).
     const std::string command = "cd '" + directory.string() +
-                                "' && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + binary + "'";
-    std::system((tmux_ + "new-session -d -s e2e -x 80 -y 50 \"" + command + "\" \\; " +
-                 "set-option -t e2e remain-on-exit on >/dev/null 2>&1")
-                    .c_str());
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + binary +
+                                "'; echo $? > EXIT.TXT";
+    std::system((tmux_ + "new-session -d -s e2e -x 80 -y 50 \"" + command + "\" >/dev/null 2>&1").c_str());
   }
   ~TmuxProgram() { std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str()); }
 
   void Type(const std::string& keys) { std::system((tmux_ + "send-keys -t e2e -l '" + keys + "'").c_str()); }
   void Press(const std::string& keyName) { std::system((tmux_ + "send-keys -t e2e " + keyName).c_str()); }
   std::string Screen() { return Output(tmux_ + "capture-pane -p -t e2e 2>/dev/null"); }
-  std::string PaneStatus() { return Output(tmux_ + "display-message -p -t e2e '#{pane_dead} #{pane_dead_status}'"); }
 
   // Polls the screen until `wanted` appears; false after the timeout.
   bool WaitForText(const std::string& wanted) {
@@ -135,9 +134,8 @@ TEST(ColorMapEndToEnd, GeneratedMapBecomesTheCurrentMapAndItsListing) {
   ASSERT_TRUE(program.WaitForText("Color Map: MIRVAL.MAP")) << program.Screen();
 
   program.Type("q");
-  ASSERT_TRUE(TmuxProgram::WaitUntil([&] { return program.PaneStatus().rfind("1 ", 0) == 0; }))
-      << program.Screen();
-  EXPECT_EQ(program.PaneStatus(), "1 0\n");
+  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return !FileLines("EXIT.TXT").empty(); })) << program.Screen();
+  EXPECT_EQ(FileLines("EXIT.TXT"), std::vector<std::string>{"0"});
 }
 
 }  // namespace
