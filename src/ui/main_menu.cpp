@@ -1,6 +1,7 @@
 #include "ui/main_menu.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 #include "bmp/bmp_file.h"
@@ -42,6 +43,16 @@ const char* const kMenuRows[] = {
 
 bool IsNul(const std::string& name) { return name == kNoFile; }
 
+// "NUL", or a name with no file behind it: an output not made yet, a file
+// deleted since it was chosen. Opening it would end the whole session with a
+// runtime error; the menu reports it as missing instead.
+bool NamesNoFile(const std::string& name) {
+  if (IsNul(name)) return true;
+  const std::string path = platform::ResolveExistingPath(name);
+  std::error_code error;
+  return path.empty() || !std::filesystem::is_regular_file(path, error);
+}
+
 // "Input: " and the name in yellow, with the light red note when it is unset.
 void WriteFileSetting(std::string_view label, const std::string& name, std::string_view nulNote,
                       int nulNoteColor) {
@@ -59,7 +70,7 @@ void WriteOption(int row, std::string_view label, const std::string& value) {
 }
 
 void Hide() {
-  if (!IsNul(Settings.InputName) && !IsNul(Settings.PatternName)) {
+  if (!NamesNoFile(Settings.InputName) && !NamesNoFile(Settings.PatternName)) {
     // The pipeline shows its own messages; its outcome needs nothing more here.
     HideImage(Settings.InputName, Settings.PatternName, Settings.OutputName);
   } else {
@@ -67,10 +78,10 @@ void Hide() {
   }
 }
 
-// Runs `action` when `name` is set, else says which file is missing.
+// Runs `action` when `name` names a file, else says which file is missing.
 template <typename Action>
 void WithFile(const std::string& name, const char* what, Action action) {
-  if (IsNul(name)) {
+  if (NamesNoFile(name)) {
     ReportMissingFile(what);
   } else {
     action();

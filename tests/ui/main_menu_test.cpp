@@ -268,6 +268,31 @@ TEST_F(MainMenuTest, MissingFilesAreReportedBelowTheMenuOrTheKindList) {
   }
 }
 
+TEST_F(MainMenuTest, NamedFilesThatAreNotThereAreReportedToo) {
+  // An output not made yet, or a file deleted after it was chosen: reported
+  // like an unset one instead of ending the session with a runtime error.
+  ScratchDirectory dir;
+  testing_support::WriteBytes("PT1.BMP", testing_support::MakeBmp8({{1, 2, 3, 4, 5, 6}}));
+  testing_support::WriteBytes("MIR1.MAP", {});
+  const std::pair<const char*, const char*> cases[] = {
+      {"do", "Output File Missing -- Check CURRENT FILE SETTINGS"},
+      {"io", "Output File Missing -- Check CURRENT FILE SETTINGS"},
+      {"di", "Input File Missing -- Check CURRENT FILE SETTINGS"},
+      {"ii", "Input File Missing -- Check CURRENT FILE SETTINGS"},
+      {"go", "Necessary File Missing -- Check CURRENT FILE SETTINGS"},
+  };
+  for (const auto& [keys, message] : cases) {
+    SetUp();  // TORUS.BMP and HIDDEN.BMP are not in the directory
+    platform::StartHeadless(keys);
+    MainMenu();
+    EXPECT_EQ(Row(9), message) << keys;
+  }
+  platform::StartHeadless("h");
+  MainMenu();
+  EXPECT_EQ(Row(25), "Necessary File Missing -- Check CURRENT FILE SETTINGS");
+  EXPECT_FALSE(testing_support::Exists("HIDDEN.BMP"));
+}
+
 TEST_F(MainMenuTest, FileKindChoiceIgnoresOtherKeys) {
   platform::StartHeadless("xz9\x1b[BP");  // Down's second code is 80, 'P'
   platform::ClrScr();
