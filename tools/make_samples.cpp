@@ -10,7 +10,7 @@
 
 #include "colormap/colormap_file.h"
 #include "depthgen/depth_map_file.h"
-#include "depthgen/height_field_scenes.h"
+#include "depthgen/depth_generator.h"
 #include "display/palette_access.h"
 #include "display/palette_effects.h"
 #include "patterngen/pattern_files.h"
@@ -26,7 +26,7 @@ void MakeTorus(const std::string& path) {
   platform::InitGraph(platform::GraphicsDriver::kSvga256, 3);  // 800 x 600
   HeightParameters parameters;  // Enter at all three questions
   ScaleHeightParameters(parameters, platform::GetMaxX());
-  DrawHeightFieldScene('T', parameters);
+  DrawScene('T', parameters);
   platform::DosFile file;
   file.Rewrite(path);
   WriteScreenAsDepthMap(file, false);
