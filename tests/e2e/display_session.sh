@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A picture shown from the menu in a real terminal: tmux at 80x25 without a
+# display, so the picture appears as the terminal preview. D, I, the mode
+# dialog, the picture, the palette commands R and H seen in the preview's
+# colours, Q, and the menu is back.
+#
+# Usage: display_session.sh <mirval30 binary> <folder with TORUS.BMP, PT1.BMP, MIR1.MAP>
+set -euo pipefail
+
+binary="$(realpath "$1")"
+samples="$(realpath "$2")"
+command -v tmux >/dev/null || { echo "tmux is needed for this test (tools/prepare.sh installs it)"; exit 1; }
+
+socket="mirval-e2e-display-$$"
+scratch="$(mktemp -d /tmp/mirval-e2e-display-XXXXXX)"
+tmux_() { tmux -u -L "$socket" "$@"; }
+cleanup() {
+  tmux_ kill-server 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+cp "$samples/TORUS.BMP" "$samples/PT1.BMP" "$samples/MIR1.MAP" "$scratch/"
+cd "$scratch"
+
+# Polls are generous: a sanitizer build on a busy machine may take a while.
+timeout_s=120
+
+screen() { tmux_ capture-pane -p -t e2e; }
+keys() { tmux_ send-keys -t e2e "$@"; }
+# The 24-bit colours on the screen, one "red green blue" per line.
+colours() { tmux_ capture-pane -p -e -t e2e | grep -o '[34]8;2;[0-9]*;[0-9]*;[0-9]*' | cut -d';' -f3- | tr ';' ' ' | sort -u; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  screen || true
+  echo "--- colours ---"
+  colours | head -20 || true
+  exit 1
+}
+
+wait_for() {
+  local deadline=$((SECONDS + timeout_s))
+  until screen | grep -qF -- "$1"; do
+    ((SECONDS < deadline)) || fail "\"$1\" did not appear"
+    sleep 0.1
+  done
+}
+
+wait_for_menu() {
+  local deadline=$((SECONDS + timeout_s))
+  until screen | grep -qF "CURRENT FILE SETTINGS & HIDING OPTIONS" && [[ "$(screen | head -1)" == "MIRVAL v3.0" ]]; do
+    ((SECONDS < deadline)) || fail "the menu did not come back"
+    sleep 0.1
+  done
+}
+
+# Waits until the screen shows more than 3 colours of the picture and every
+# one of them passes the awk test on $1 (red), $2 (green), $3 (blue).
+wait_for_colours() {
+  local test="$1" what="$2"
+  local deadline=$((SECONDS + timeout_s))
+  until c="$(colours)" && (($(wc -l <<<"$c") > 3)) && awk "!($test) { exit 1 }" <<<"$c"; do
+    ((SECONDS < deadline)) || fail "the picture did not turn $what"
+    sleep 0.2
+  done
+}
+
+tmux_ -f /dev/null new-session -d -s e2e -x 80 -y 25 -c "$scratch" \
+  "env -u DISPLAY -u WAYLAND_DISPLAY TERM=screen-256color LANG=C.UTF-8 PS1='e2e\$ ' bash --norc --noprofile"
+wait_for 'e2e$'
+tmux_ send-keys -t e2e -l "'$binary'; echo EXIT-DISPLAY=\$?"
+keys Enter
+wait_for_menu
+
+# --- D, I: the mode dialog for the 800 x 600 depth map. ------------------------
+keys d
+wait_for "Display File On-Screen:"
+keys i
+wait_for "Best Display - Select as desired"
+wait_for "800x600x256"
+wait_for "<Enter> Default SVGA256"
+keys Enter
+wait_for "SVGA256 Video Drivers"
+wait_for "<Enter> Default Mode (d)"
+keys Enter
+
+# --- The picture, then R and H recolour it. -------------------------------------
+wait_for "800x600, 256 colours"
+keys r
+wait_for_colours '$2 == 0 && $3 == 0' "red"
+colours | awk '$1 > 0 { found = 1 } END { exit !found }' || fail "the red ramp shows no red"
+keys h
+wait_for_colours '$1 == $2 && $2 == $3' "grey"
+colours | awk '$1 > 0 { found = 1 } END { exit !found }' || fail "the grey ramp shows no grey"
+
+# --- Q ends the palette commands; the menu is back and works. -------------------
+keys q
+wait_for_menu
+keys q
+wait_for "EXIT-DISPLAY=0"
+
+echo "PASS"
