@@ -92,6 +92,13 @@ void DrawColorKey() {
   }
 }
 
+// A swatch label: the channel's letter and its DAC value.
+std::string ChannelLabel(char channel, int value) {
+  std::string label(1, channel);
+  label += std::to_string(value);
+  return label;
+}
+
 }  // namespace
 
 void ShowPictureFile(const std::string& fileName, const std::string& colorMapName,
@@ -194,9 +201,9 @@ void ShowColorMap(const std::string& mapName) {
       platform::SetColor((index + 127) % 256);
       if (labelled) {
         platform::OutTextXY(x, y, std::to_string(index));
-        platform::OutTextXY(x, y + 8, "R" + std::to_string(palette[3 * index]));
-        platform::OutTextXY(x, y + 16, "G" + std::to_string(palette[3 * index + 1]));
-        platform::OutTextXY(x, y + 24, "B" + std::to_string(palette[3 * index + 2]));
+        platform::OutTextXY(x, y + 8, ChannelLabel('R', palette[3 * index]));
+        platform::OutTextXY(x, y + 16, ChannelLabel('G', palette[3 * index + 1]));
+        platform::OutTextXY(x, y + 24, ChannelLabel('B', palette[3 * index + 2]));
       }
     }
   }

@@ -186,7 +186,10 @@ std::string AnalyzerLabel(int level, bool sixteenColors) {
   if ((level >= 0 && level <= 5) || level == 7) return std::to_string(level);
   if (level == 20) return "6";
   if (level >= 56 && level <= 63) return std::to_string(level - 48);
-  return ("|" + std::to_string(level)).substr(0, 3);
+  std::string label = "|";
+  label += std::to_string(level);
+  label.resize(std::min<size_t>(label.size(), 3));  // cut to three characters
+  return label;
 }
 
 bool HandleAnimationKey(int& delayMs) {
