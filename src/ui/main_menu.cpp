@@ -53,7 +53,7 @@ bool NamesNoFile(const std::string& name) {
   return path.empty() || !std::filesystem::is_regular_file(path, error);
 }
 
-// "Input: " and the name in yellow, with the light red note when it is unset.
+// "Input: " and the name in yellow, with its note behind it when it is "NUL".
 void WriteFileSetting(std::string_view label, const std::string& name, std::string_view nulNote,
                       int nulNoteColor) {
   platform::Write(label);
