@@ -105,6 +105,10 @@ void WhatHeightAnalyze() {
   const int labelY = platform::GetMaxY() / 2;
   const bool sixteenColors = platform::GetMaxColor() == 15;
   const std::string blocks(3, static_cast<char>(kFullBlock));  // covers any label
+  // The label is plain 8x8 text with its top-left corner on the point, whatever
+  // style the picture's own drawing left behind.
+  platform::SetTextMagnification(1);
+  platform::SetTextJustifyCentre(false);
   int level = 0;
   while (true) {
     SetRandomEntry(palette, level);

@@ -51,11 +51,16 @@ DacRegisters DistinctDac() {
 // counts as waiting, so animations end and the loop returns.
 class PaletteEffectsTest : public ::testing::Test {
  protected:
-  void Run(const std::string& keys, platform::GraphicsDriver driver = platform::GraphicsDriver::kSvga256) {
+  void Run(const std::string& keys, bool largeCentredText = false) {
     platform::StartHeadless(keys);
     platform::SetExhaustedInputCountsAsKey(true);
     Settings = SettingsRecord{};
-    platform::InitGraph(driver, 0);
+    platform::InitGraph(platform::GraphicsDriver::kSvga256, 0);
+    if (largeCentredText) {
+      // As a generator's message leaves the text style.
+      platform::SetTextMagnification(4);
+      platform::SetTextJustifyCentre(true);
+    }
     Settings.GraphicsActive = true;
     start_ = DistinctDac();
     platform::WriteDacRegisters(0, 256, start_.data());
@@ -311,17 +316,18 @@ std::vector<int> LabelBoxColours(const testing_support::Seen& seen, int labelY) 
 
 TEST_F(PaletteEffectsTest, WhatHeightFlashesOneLevelWithItsLabel) {
   PaletteWatcher& watcher = Watch();
-  Run("W" + kUp + kUp + "q");
+  Run("W" + kUp + kUp + "q", /*largeCentredText=*/true);
   // Steps at levels 0, 1 and 2, each one block write.
   ASSERT_EQ(watcher.writes.size(), 3u);
   const int labelY = 199 / 2;
-  // At the third write the label of level 1 stands in colour 1, alone in its box.
+  // At the third write the label of level 1 stands in colour 1, in plain 8x8
+  // text, and nothing else is drawn.
   int labelPixels = 0;
-  for (int colour : LabelBoxColours(watcher.writes[2], labelY)) {
-    EXPECT_TRUE(colour == 0 || colour == 1) << colour;
-    labelPixels += colour == 1;
-  }
+  for (int colour : LabelBoxColours(watcher.writes[2], labelY)) labelPixels += colour == 1;
   EXPECT_GT(labelPixels, 4);
+  int drawn = 0;
+  for (uint8_t pixel : watcher.writes[2].pixels) drawn += pixel != 0;
+  EXPECT_EQ(drawn, labelPixels) << "pixels drawn outside the label's 24 x 8 box";
   // At the end the label is erased, entry 0 is black (Up), levels 1 and 2 hold
   // random colours and every other entry is as it was.
   for (int colour : LabelBoxColours(testing_support::SeeNow(), labelY)) EXPECT_EQ(colour, 0);
