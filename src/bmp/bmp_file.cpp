@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "ui/menu_support.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ bool ReadRle8Row(platform::DosFile& file, const BmpInfoHeader& info, std::span<u
       if (delta[1] != 0) {
         if (platform::GraphOpen()) platform::CloseGraph();
         platform::WriteLn("This file needs to be uncompressed before running MIRVAL");
-        platform::ReadKey();
+        ReadKeyPress();
         return false;
       }
     } else if (value >= 3) {
@@ -162,7 +162,7 @@ void CheckPatternFile(const std::string& name) {
   platform::Write(name);
   platform::Write(" is not a BMP File");
   platform::WriteLn();
-  platform::ReadKey();
+  ReadKeyPress();
   Settings.PatternWidth = 0;
   Settings.RepeatScale = 0;
 }

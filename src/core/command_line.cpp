@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "ui/console_helpers.h"
 #include "ui/file_chooser.h"
+#include "ui/menu_support.h"
 #include "ui/read_number.h"
 
 double ParseZScale(const std::string& text) { return ParseDecimalReal(text).value_or(0.0); }
@@ -79,7 +80,7 @@ void ShowUsage() {
        }) {
     platform::WriteLn(line);
   }
-  platform::ReadKey();
+  ReadKeyPress();
   ShowHelp();
   throw platform::ProgramExit{0};
 }

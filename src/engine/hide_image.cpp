@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/console_helpers.h"
+#include "ui/menu_support.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ HideOutcome Refuse(const std::string& message) {
   if (platform::GraphOpen()) platform::CloseGraph();
   WriteColored(message, kColorBlinkingLightRed);
   platform::WriteLn();
-  if (Settings.ExecuteMode == "MENU") platform::ReadKey();
+  if (Settings.ExecuteMode == "MENU") ReadKeyPress();
   return HideOutcome::kRefused;
 }
 
