@@ -1,0 +1,154 @@
+// The program in a real terminal (tmux on a private socket): a Torus drawn
+// and saved from the main menu's Generate Input, then hidden with H.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dac.h"
+#include "test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+// One tmux server of our own with one 80 x 50 window running the program in
+// `directory`; the server goes when the test ends.
+class TmuxProgram {
+ public:
+  TmuxProgram(const std::filesystem::path& directory, const std::string& binary)
+      : tmux_("tmux -f /dev/null -L mirval-e2e-gen-" + std::to_string(::getpid()) + " ") {
+    // No display: pictures go to the terminal preview, never a window. The
+    // exit code lands in EXIT.TXT.
+    const std::string command = "cd '" + directory.string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + binary +
+                                "'; echo $? > EXIT.TXT";
+    std::system((tmux_ + "new-session -d -s e2e -x 80 -y 50 \"" + command + "\" >/dev/null 2>&1").c_str());
+  }
+  ~TmuxProgram() { std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str()); }
+
+  void Type(const std::string& keys) { std::system((tmux_ + "send-keys -t e2e -l '" + keys + "'").c_str()); }
+  void Press(const std::string& keyName) { std::system((tmux_ + "send-keys -t e2e " + keyName).c_str()); }
+  std::string Screen() { return Output(tmux_ + "capture-pane -p -t e2e 2>/dev/null"); }
+
+  bool WaitForText(const std::string& wanted) {
+    return WaitUntil([&] { return Screen().find(wanted) != std::string::npos; });
+  }
+  // Polls until `done`; false after a generous timeout (a sanitizer build on a
+  // busy machine).
+  static bool WaitUntil(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < deadline) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+ private:
+  std::string tmux_;
+};
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+bool FileHasSize(const char* name, uintmax_t size) {
+  std::error_code error;
+  return std::filesystem::file_size(name, error) == size && !error;
+}
+
+TEST(GeneratorsEndToEnd, TorusFromTheMenuThenHidden) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  testing_support::ScratchDirectory scratch;
+  for (const char* name : {"TORUS.BMP", "PT1.BMP", "MIR1.MAP"}) {
+    std::filesystem::copy_file(std::filesystem::path(MIRVAL_SAMPLES_DIR) / name, scratch.Path() / name);
+  }
+  TmuxProgram program(scratch.Path(), MIRVAL_BINARY);
+  ASSERT_TRUE(program.WaitForText("Input: TORUS.BMP")) << program.Screen();
+
+  // Generate, Input: the scene menu, the Torus.
+  program.Type("g");
+  ASSERT_TRUE(program.WaitForText("Generate Standard Files:")) << program.Screen();
+  program.Type("i");
+  ASSERT_TRUE(program.WaitForText("(Y)in-Yang        (G)rillWork")) << program.Screen();
+  program.Type("t");
+  // Enter at the three height questions.
+  for (const char* prompt : {"Default=0:", "Large values may get clipped   Default=0:", "Default=Auto Select:"}) {
+    ASSERT_TRUE(program.WaitForText(prompt)) << program.Screen();
+    program.Press("Enter");
+  }
+  ASSERT_TRUE(program.WaitForText("800x600x256")) << program.Screen();
+  ASSERT_TRUE(program.WaitForText("<Enter> Default SVGA256")) << program.Screen();
+  program.Press("Enter");
+  ASSERT_TRUE(program.WaitForText("<Enter> Default Mode (d)")) << program.Screen();
+  program.Type("a");  // 320 x 200
+
+  // The rows are in the file once the scene is drawn; then the palette
+  // commands wait, and Q ends them.
+  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return FileHasSize("MIRVAL.BMP", 65078); })) << program.Screen();
+  program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Input: MIRVAL.BMP")) << program.Screen();
+
+  const std::vector<uint8_t> depthMap = testing_support::ReadBytes("MIRVAL.BMP");
+  ASSERT_EQ(depthMap.size(), 65078u);
+  EXPECT_EQ(U32(depthMap, 18), 320u);
+  EXPECT_EQ(U32(depthMap, 22), 200u);
+  // Row y = 99 through the centre (159, 99) is file row 100. a = 99 and
+  // S = 319 / 30 = 10.633: the hole at the centre, the top of the tube at
+  // d = 71 (u = 0.0101) at level 11, the rim at d = 99 at level 0 (B).
+  const size_t centreRow = 1078 + 100 * 320;
+  EXPECT_EQ(depthMap[centreRow + 159], 0);
+  EXPECT_EQ(depthMap[centreRow + 159 + 71], 11);
+  EXPECT_EQ(depthMap[centreRow + 159 - 71], 11);
+  // Q left the palette as the mode opened it.
+  const platform::DacRegisters& dac = platform::StartingPalette256();
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_EQ(depthMap[54 + 4 * i], 4 * dac[3 * i + 2]) << "entry " << i;
+    ASSERT_EQ(depthMap[56 + 4 * i], 4 * dac[3 * i]) << "entry " << i;
+  }
+
+  // H hides the new depth map into HIDDEN.BMP, as large as it.
+  program.Type("h");
+  bool answeredDisplay = false;
+  ASSERT_TRUE(TmuxProgram::WaitUntil([&] {
+    // Should the hiding ask for a screen first, the text display keeps it in
+    // the terminal.
+    if (!answeredDisplay && program.Screen().find("Best Display - Select as desired") != std::string::npos) {
+      program.Type("t");
+      answeredDisplay = true;
+    }
+    return FileHasSize("HIDDEN.BMP", 65078);
+  })) << program.Screen();
+  program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Input: MIRVAL.BMP")) << program.Screen();
+  const std::vector<uint8_t> hidden = testing_support::ReadBytes("HIDDEN.BMP");
+  ASSERT_EQ(hidden.size(), 65078u);
+  EXPECT_EQ(U32(hidden, 18), 320u);
+  EXPECT_EQ(U32(hidden, 22), 200u);
+
+  program.Type("q");
+  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return !testing_support::ReadBytes("EXIT.TXT").empty(); }))
+      << program.Screen();
+  EXPECT_EQ(testing_support::ReadBytes("EXIT.TXT"), (std::vector<uint8_t>{'0', '\n'}));
+}
+
+}  // namespace
