@@ -163,7 +163,8 @@ class RealWindowTest : public ::testing::Test {
   }
 
   std::string WindowId() {
-    std::string id = RunCommand("xdotool search --name 'MIRVAL 3.0' | head -n 1");
+    // By our process id, which SDL sets on its windows (_NET_WM_PID).
+    std::string id = RunCommand("xdotool search --pid " + std::to_string(getpid()) + " | head -n 1");
     while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
     return id;
   }
@@ -197,7 +198,7 @@ TEST_F(RealWindowTest, ScreenshotShowsTheDacColoursScaledUp) {
   window->Flush();
 
   const std::string id = WindowId();
-  ASSERT_FALSE(id.empty()) << "no window named MIRVAL 3.0 on " << server.Display();
+  ASSERT_FALSE(id.empty()) << "no window of ours on " << server.Display();
   const std::string shot = (scratch.Path() / "shot.ppm").string();
   Photo photo;
   // Mapping and drawing take the X server a moment: photograph until the
