@@ -166,11 +166,12 @@ void ShowPictureFile(const std::string& fileName, const std::string& colorMapNam
     return;
   }
 
-  if (!Settings.GraphicsActive) DrawColorKey();
   if (Settings.GraphicsActive) {
     // The progress pixels right of the picture; those over it were covered by
     // its top row.
     for (int x = platform::GetMaxX(); x >= width; --x) platform::PutPixel(x, 0, 0);
+  } else {
+    DrawColorKey();
   }
   Beep();
   if (!Settings.DisplayFromHiding) PaletteEffects(fileName, colorMapName, executeMode);
