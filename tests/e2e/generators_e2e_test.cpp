@@ -1,5 +1,6 @@
 // The program in a real terminal (tmux on a private socket): a Torus drawn
-// and saved from the main menu's Generate Input, then hidden with H.
+// and saved from the main menu's Generate Input, then hidden with H; then a
+// pattern from Generate Pattern.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -76,7 +77,7 @@ bool FileHasSize(const char* name, uintmax_t size) {
   return std::filesystem::file_size(name, error) == size && !error;
 }
 
-TEST(GeneratorsEndToEnd, TorusFromTheMenuThenHidden) {
+TEST(GeneratorsEndToEnd, TorusFromTheMenuThenHiddenThenAPattern) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   testing_support::ScratchDirectory scratch;
   for (const char* name : {"TORUS.BMP", "PT1.BMP", "MIR1.MAP"}) {
@@ -144,6 +145,28 @@ TEST(GeneratorsEndToEnd, TorusFromTheMenuThenHidden) {
   ASSERT_EQ(hidden.size(), 65078u);
   EXPECT_EQ(U32(hidden, 18), 320u);
   EXPECT_EQ(U32(hidden, 22), 200u);
+
+  // Generate, Pattern: 30 x 10 vertical lines on the default screen; the
+  // pattern becomes the current one with its width as the repeat scale.
+  program.Type("g");
+  ASSERT_TRUE(program.WaitForText("Generate Standard Files:")) << program.Screen();
+  program.Type("p");
+  ASSERT_TRUE(program.WaitForText("Select Width (Usually ScreenWidth/10 pixels)")) << program.Screen();
+  program.Type("30");
+  program.Press("Enter");
+  ASSERT_TRUE(program.WaitForText("Select Height (Usually ScreenHeight pixels)")) << program.Screen();
+  program.Type("10");
+  program.Press("Enter");
+  ASSERT_TRUE(program.WaitForText("(W)aves")) << program.Screen();
+  program.Type("v");
+  ASSERT_TRUE(program.WaitForText("<Enter> Default SVGA256")) << program.Screen();
+  program.Press("Enter");
+  ASSERT_TRUE(program.WaitForText("<Enter> Default Mode (a)")) << program.Screen();
+  program.Press("Enter");
+  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return FileHasSize("PTMIRVAL.BMP", 1398); })) << program.Screen();
+  program.Type("q");
+  ASSERT_TRUE(program.WaitForText("Pattern: PTMIRVAL.BMP")) << program.Screen();
+  EXPECT_TRUE(program.WaitForText("(R)epeat Scale: 30")) << program.Screen();
 
   program.Type("q");
   ASSERT_TRUE(TmuxProgram::WaitUntil([] { return !testing_support::ReadBytes("EXIT.TXT").empty(); }))
