@@ -32,13 +32,16 @@ TEST(SdlToneTest, FiftyMillisecondsOfAThousandHertzWaveWithoutClicks) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   int sampleRate = 0;
+  double onMs = 0.0;  // how long the tone was on, as this busy machine managed
   {
     std::unique_ptr<SdlTone> tone = SdlTone::Open();
     ASSERT_NE(tone, nullptr) << SDL_GetError();
     sampleRate = tone->SampleRate();
+    const auto start = std::chrono::steady_clock::now();
     tone->Start(1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     tone->Stop();
+    onMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
   }  // closing the device finishes the file
   SDL_Quit();
@@ -58,11 +61,12 @@ TEST(SdlToneTest, FiftyMillisecondsOfAThousandHertzWaveWithoutClicks) {
   EXPECT_GT(peak, 0.1f);
   EXPECT_LE(peak, 1.0f);
 
-  // The length follows the 50 ms the tone was on, give or take a device
-  // buffer at either end.
+  // The length follows the time the tone was on (50 ms, or more when the
+  // test woke late), give or take a device buffer of 512 samples at either end.
   const double lengthMs = 1000.0 * static_cast<double>(last - first + 1) / sampleRate;
-  EXPECT_GT(lengthMs, 25.0);
-  EXPECT_LT(lengthMs, 120.0);
+  const double bufferMs = 1000.0 * 512 / sampleRate;
+  EXPECT_GT(lengthMs, 50.0 - 2 * bufferMs - 5.0);
+  EXPECT_LT(lengthMs, onMs + 2 * bufferMs + 5.0);
 
   // The pitch, from the upward zero crossings: whole periods over their span.
   std::vector<double> crossings;
