@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/menu_support.h"
 #include "ui/read_number.h"
 
 namespace {
@@ -19,8 +20,6 @@ std::string_view SkipLeadingBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   return text;
 }
-
-char UpperKey(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
 
 }  // namespace
 
@@ -90,12 +89,10 @@ char ShowSceneMenu() {
        }) {
     platform::WriteLn(line);
   }
-  const int key = platform::ReadKey();
-  if (key == platform::kKeyExtended) {
-    platform::ReadKey();  // one key press: its second code must not reach the dialog
-    return 0;
-  }
-  return static_cast<char>(key);
+  // A cursor or function key is read whole, so that its second code does not
+  // reach the dialog, and names no scene.
+  const int key = ReadKeyPress();
+  return key >= kExtendedKeyBase ? 0 : static_cast<char>(key);
 }
 
 HeightParameters AskHeightParameters() {
@@ -130,7 +127,7 @@ void FillBackground(const HeightParameters& parameters) {
 bool KeyWaiting() { return platform::KeyPressed(); }
 
 void DrawScene(char sceneKey, const HeightParameters& parameters) {
-  const char key = UpperKey(sceneKey);
+  const char key = static_cast<char>(UpperKey(static_cast<unsigned char>(sceneKey)));
   if (IsHeightFieldScene(key)) {
     DrawHeightFieldScene(key, parameters);
     return;

@@ -11,17 +11,12 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "ui/console_helpers.h"
+#include "ui/menu_support.h"
 
 namespace {
 
 constexpr std::string_view kDepthMapName = "MIRVAL.BMP";
-
-// Waits for one key press; an arrow or function key is read whole.
-void WaitForKeyPress() {
-  if (platform::ReadKey() == platform::kKeyExtended) platform::ReadKey();
-}
 
 // The notice over the captured picture, as large as fits across the screen,
 // centred 20 pixels below the top.
@@ -50,7 +45,7 @@ void GenerateInputFile() {
   if (!Settings.GraphicsActive) {
     platform::ClrScr();
     WriteColored("Must Use SVGA Modes to (G)enerate Input Files", kColorBlinkingLightRed);
-    WaitForKeyPress();
+    ReadKeyPress();
     return;
   }
   Settings.InputName = kDepthMapName;

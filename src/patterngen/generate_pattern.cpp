@@ -11,8 +11,8 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "ui/console_helpers.h"
+#include "ui/menu_support.h"
 #include "ui/read_number.h"
 
 namespace {
@@ -26,15 +26,11 @@ constexpr int kDefaultCount = 30;
 
 int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
 
-// One key press, upper-cased; an arrow or function key is read whole and
-// gives 0, which names no style.
+// One key press, upper-cased; a cursor or function key gives 0, which names
+// no style.
 char ReadStyleKey() {
-  const int key = platform::ReadKey();
-  if (key == platform::kKeyExtended) {
-    platform::ReadKey();
-    return 0;
-  }
-  return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
+  const int key = UpperKey(ReadKeyPress());
+  return key >= kExtendedKeyBase ? 0 : static_cast<char>(key);
 }
 
 // What the count of each style counts; nullptr for the styles without one.
@@ -99,7 +95,7 @@ void GeneratePattern() {
   if (!Settings.GraphicsActive) {
     platform::ClrScr();
     WriteColored("Must Use SVGA Modes to (G)enerate Pattern Files", kColorBlinkingLightRed);
-    if (platform::ReadKey() == platform::kKeyExtended) platform::ReadKey();
+    ReadKeyPress();
     return;
   }
 
