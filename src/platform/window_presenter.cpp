@@ -234,7 +234,6 @@ void WindowPresenter::Opened(int width, int height, int colours) {
     if (usingFallback_) fallback_->Opened(width, height, colours);
     return;
   }
-  FollowWindowSize();
   paletteChanged_ = true;
   Redraw();
 }
