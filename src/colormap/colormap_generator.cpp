@@ -11,18 +11,13 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/console_helpers.h"
+#include "ui/menu_support.h"
 
 namespace {
 
 constexpr int kGridSide = 16;  // 16 x 16 swatches, one per palette index
 constexpr int kFontHeight = 8;
 constexpr const char* kMapFileName = "MIRVAL.MAP";
-
-// Waits for one key press; a cursor or function key is read whole, so that
-// its second code does not reach the main menu as a key of its own.
-void WaitForKeyPress() {
-  if (platform::ReadKey() == platform::kKeyExtended) platform::ReadKey();
-}
 
 int SwatchIndex(int column, int row) { return row * kGridSide + column; }
 
@@ -61,7 +56,7 @@ void GenerateColorMap() {
   if (!Settings.GraphicsActive) {
     platform::ClrScr();
     WriteColored("Must Use SVGA Modes to (G)enerate Color Map Files", kColorBlinkingLightRed);
-    WaitForKeyPress();
+    ReadKeyPress();
     return;
   }
   const int cellWidth = (platform::GetMaxX() + 1) / kGridSide;
@@ -79,6 +74,6 @@ void GenerateColorMap() {
   WriteColorMapFile(kMapFileName, palette);
   Settings.ColorMapName = kMapFileName;
   platform::OutTextXY(0, 0, std::string("Generating Random Map File ") + kMapFileName);
-  WaitForKeyPress();
+  ReadKeyPress();
   platform::CloseGraph();
 }

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"
+#include "ui/menu_support.h"
 
 namespace {
 
@@ -100,15 +101,6 @@ void WriteListingEntry(int i, int red, int green, int blue) {
   platform::TextColor(kListGrey);
 }
 
-// Waits for one key press and returns it. A cursor or function key is read
-// whole (0 and its second code), so that its second code (72 for Up is 'H')
-// does not arrive later as a key of its own, at the main menu.
-int WaitForKeyPress() {
-  const int key = platform::ReadKey();
-  if (key == platform::kKeyExtended) platform::ReadKey();
-  return key;
-}
-
 bool IsLastOfPage(int i) { return i % kEntriesPerPage == kEntriesPerPage - 1; }
 
 void WriteBmpReport(const std::string& fileName, int64_t measuredSize, const BmpFileHeader& fileHeader,
@@ -118,7 +110,8 @@ void WriteBmpReport(const std::string& fileName, int64_t measuredSize, const Bmp
   platform::WriteInt(info.biWidth);
   platform::Write("x");
   platform::WriteInt(info.biHeight);
-  platform::WriteLn("x" + ColorCountText(bitCount));
+  platform::Write("x");
+  platform::WriteLn(ColorCountText(bitCount));
   // The 80th character wraps the cursor to the next line.
   platform::Write(std::string(platform::kConsoleColumns, static_cast<char>(kHorizontalLine)));
 
@@ -173,7 +166,7 @@ void ReportBmpFile(const std::string& fileName) {
   if (measuredSize <= kHeadersBytes) {
     file.Close();
     platform::WriteLn(fileName + " is not a .BMP File");
-    WaitForKeyPress();
+    ReadKeyPress();
     return;
   }
   BmpFileHeader fileHeader;
@@ -182,7 +175,7 @@ void ReportBmpFile(const std::string& fileName) {
   if (fileHeader.bfType != kBmpSignature) {
     file.Close();
     platform::WriteLn(fileName + ": Unknown File Type -- *MUST BE CONVERTED TO .BMP FOR MIRVAL*");
-    WaitForKeyPress();
+    ReadKeyPress();
     return;
   }
   // The colour table directly follows the headers; a file that ends inside
@@ -195,11 +188,11 @@ void ReportBmpFile(const std::string& fileName) {
 
   WriteBmpReport(fileName, measuredSize, fileHeader, info);
   if (entryCount == 0) {
-    WaitForKeyPress();
+    ReadKeyPress();
     return;
   }
   platform::Write("Palette Col# RGB Values to Follow:");
-  WaitForKeyPress();
+  ReadKeyPress();
   platform::ClrScr();
   for (int i = 0; i < entryCount; ++i) {
     const uint8_t* entry = &colorTable[static_cast<size_t>(i) * 4];  // blue, green, red, fourth
@@ -207,12 +200,12 @@ void ReportBmpFile(const std::string& fileName) {
     platform::Write(" O:");
     platform::WriteInt(entry[3], 3);
     if (IsLastOfPage(i)) {
-      const int key = WaitForKeyPress();
+      const int key = ReadKeyPress();
       if (key == platform::kKeyEsc || key == 'Q' || key == 'q') return;
       platform::ClrScr();
     }
   }
-  WaitForKeyPress();
+  ReadKeyPress();
 }
 
 void ReportColorMap(const std::string& mapName) {
@@ -222,9 +215,9 @@ void ReportColorMap(const std::string& mapName) {
   for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
     WriteListingEntry(i, entries[i].red, entries[i].green, entries[i].blue);
     if (IsLastOfPage(i)) {
-      WaitForKeyPress();
+      ReadKeyPress();
       platform::ClrScr();
     }
   }
-  WaitForKeyPress();
+  ReadKeyPress();
 }

@@ -18,19 +18,12 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/console_helpers.h"
+#include "ui/menu_support.h"
 
 namespace {
 
 constexpr int kTextLines = 50;
 constexpr int kWidestPicture = 32767;  // screen coordinates are 16-bit
-
-// Reads one key; an extended key is read whole, so that its second code is
-// not left behind for the next prompt.
-int ReadWholeKey() {
-  const int key = platform::ReadKey();
-  if (key == platform::kKeyExtended) platform::ReadKey();
-  return key;
-}
 
 // A file the display cannot show: the message, a key, and no screen. From the
 // hiding pipeline the message is left to the pipeline, which refuses the same
@@ -41,7 +34,7 @@ void RefuseToShow(const std::string& message) {
   platform::ClrScr();
   WriteColored(message, kColorBlinkingLightRed);
   platform::WriteLn();
-  ReadWholeKey();
+  ReadKeyPress();
 }
 
 // Why the row reader cannot deliver this picture, or an empty text when it can.
@@ -117,7 +110,7 @@ void ShowPictureFile(const std::string& fileName, const std::string& colorMapNam
     platform::ClrScr();
     platform::WriteLn("WARNING:" + fileName + " Tested FileSize <> Encoded FileSize");
     platform::WriteLn("Try to Display?  (Y)es/(N)o");
-    const int answer = ReadWholeKey();
+    const int answer = ReadKeyPress();
     if (answer != 'Y' && answer != 'y') {
       // Nothing is shown; callers find no graphics screen in use.
       Settings.GraphicsActive = false;
@@ -208,6 +201,6 @@ void ShowColorMap(const std::string& mapName) {
       }
     }
   }
-  ReadWholeKey();
+  ReadKeyPress();
   platform::CloseGraph();
 }

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/menu_support.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ constexpr std::array<DefaultRule, 7> kDefaults256 = {{
     {1280, 1024, 'g'}, {1024, 768, 'e'}, {800, 600, 'd'}, {640, 480, 'c'},
     {640, 400, 'b'}, {640, 350, 'f'}, {320, 200, 'a'},
 }};
-
-int UpperKey(int key) { return key >= 'a' && key <= 'z' ? key - ('a' - 'A') : key; }
-
-// Reads one key; an extended key is read whole and returned as its scan code
-// plus 256, so that it matches no letter.
-int ReadDialogKey() {
-  const int key = platform::ReadKey();
-  if (key == platform::kKeyExtended) return 256 + platform::ReadKey();
-  return UpperKey(key);
-}
 
 void WriteRequestLine(int32_t width, int32_t height, int bitsPerPixel) {
   platform::WriteLn("Best Display - Select as desired");
@@ -108,7 +99,7 @@ void OpenGraphicsScreen(int bitsPerPixel, int32_t width, int32_t height) {
   platform::WriteLn("<Enter> Default SVGA" + ColorText(bitsPerPixel));
   platform::Write(">");
   int request = bitsPerPixel;
-  const int driverKey = ReadDialogKey();
+  const int driverKey = UpperKey(ReadKeyPress());
   // Esc chooses nothing, and is taken as T: no graphics screen and the 50-row
   // text mode, so that every caller takes its text fallback on a screen it
   // can draw on.
@@ -138,7 +129,7 @@ void OpenGraphicsScreen(int bitsPerPixel, int32_t width, int32_t height) {
   const char defaultLetter = DefaultModeLetter(sixteen, width, height);
   platform::WriteLn(std::string("<Enter> Default Mode (") + defaultLetter + ")");
   platform::Write(">");
-  const int modeKey = ReadDialogKey();
+  const int modeKey = UpperKey(ReadKeyPress());
   if (modeKey == platform::kKeyEsc) {
     // As T on the first screen: GraphicsActive stays false and the text
     // fallback gets the 50-row text mode.

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "ui/menu_support.h"
 
 namespace {
 
@@ -123,7 +124,6 @@ void WhatHeightAnalyze() {
   platform::OutTextXY(0, labelY, blocks);
 }
 
-int UpperKey(int key) { return key >= 'a' && key <= 'z' ? key - ('a' - 'A') : key; }
 
 }  // namespace
 

@@ -248,6 +248,8 @@ void NoSound() {
   if (ToneOutput* tone = detail::CurrentToneOutput()) tone->Stop();
 }
 
+bool ToneAudible() { return detail::CurrentToneOutput() != nullptr || Presenter().HasBell(); }
+
 int ToneStarts() { return g_toneStarts; }
 
 }  // namespace platform

@@ -98,6 +98,9 @@ void Delay(int ms);
 // The tone: on at a frequency, off. Silent in plain mode.
 void Sound(int hz);
 void NoSound();
+// Whether a tone can be heard: a sound device, or a terminal's bell. When
+// not (plain lines, tests), a beep need not wait for its tone to end.
+bool ToneAudible();
 // Tests: how often the tone was switched on since the start.
 int ToneStarts();
 

@@ -33,6 +33,8 @@ class ConsolePresenter {
   virtual void Poll(const TextScreen& /*screen*/) {}
   // The tone was switched on.
   virtual void Bell() {}
+  // Whether Bell makes a sound at all.
+  virtual bool HasBell() const { return false; }
   // The presenter is being left (the program ends, or the console goes back
   // to the text mode of the start): show the final state and release the
   // device. Nothing is called after it.

@@ -35,6 +35,7 @@ class TerminalPresenter final : public ConsolePresenter {
   void Update(const TextScreen& screen) override { Refresh(screen); }
   void Poll(const TextScreen& screen) override;
   void Bell() override;
+  bool HasBell() const override { return true; }
   // Leaves curses (endwin): the terminal shows what it showed before.
   void Finish(const TextScreen& screen) override;
 

@@ -12,7 +12,9 @@ constexpr uint8_t kHorizontalLine = 196;  // box-drawing character of code page 
 void Beep() {
   if (!Settings.BeepToggle) return;
   platform::Sound(1000);
-  platform::Delay(50);
+  // Without a sound to wait for (output to a pipe or a file), a batch run
+  // need not pause.
+  if (platform::ToneAudible()) platform::Delay(50);
   platform::NoSound();
 }
 

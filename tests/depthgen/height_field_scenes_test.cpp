@@ -97,7 +97,9 @@ TEST_F(HeightFieldValuesTest, TorusAcrossItsTube) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::GetPixel(399 + c.d, 299), c.level) << c.why;
-    if (c.d <= 299) EXPECT_EQ(platform::GetPixel(399, 299 - c.d), c.level) << c.why << " (upwards)";
+    if (c.d <= 299) {
+      EXPECT_EQ(platform::GetPixel(399, 299 - c.d), c.level) << c.why << " (upwards)";
+    }
   }
 }
 

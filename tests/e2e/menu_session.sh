@@ -228,7 +228,15 @@ wait_for "EXIT-MENU=0"
 screen | grep -qxF "Back in the System..." || fail "no closing line in the normal screen"
 screen | grep -qF "stty -g > stty.before" || fail "the screen before the program is not back"
 line "stty -g > stty.after; cmp -s stty.before stty.after && echo TTY-SAME || echo TTY-CHANGED"
-wait_for "TTY-"
+# Wait for the answer on a line of its own: the typed command holds the words too.
+wait_for_line() {
+  local deadline=$((SECONDS + 30))
+  until screen | grep -qxE "$1"; do
+    [ $SECONDS -lt $deadline ] || fail "timed out waiting for a line matching: $1"
+    sleep 0.2
+  done
+}
+wait_for_line "TTY-(SAME|CHANGED)"
 screen | grep -qxF "TTY-SAME" || fail "the terminal modes differ after the program"
 line "echo typed-\$((6 * 7))"
 wait_for "typed-42"
@@ -251,7 +259,7 @@ screen | grep -qxF "CURRENT FILE SETTINGS & HIDING OPTIONS   (B)eep Toggle: ON" 
 keys q
 wait_for "EXIT-SMALL=0"
 line "stty -g > stty.after; cmp -s stty.before stty.after && echo TTY2-SAME || echo TTY2-CHANGED"
-wait_for "TTY2-"
+wait_for_line "TTY2-(SAME|CHANGED)"
 screen | grep -qxF "TTY2-SAME" || fail "the terminal modes differ after the small-terminal run"
 
 echo "PASS"
