@@ -30,13 +30,13 @@ megapixels=$(awk -v w="$width" -v h="$height" 'BEGIN { print w * h / 1e6 }')
 # resident memory (KB) of that run.
 best_of() { "$build/bench/run_timed" "$@"; }
 
-read -r plain_seconds plain_memory < <(best_of 3 "$build/bench/plain_copy" DEPTH.BMP COPY.BMP)
+read -r plain_seconds plain_memory < <(best_of 7 "$build/bench/plain_copy" DEPTH.BMP COPY.BMP)
 printf 'Depth map %sx%s (%s Mpx), pattern 100 px, %s\n' "$width" "$height" "$megapixels" "$(nproc) cores"
 printf '%-10s %9s %10s %8s %10s\n' "run" "seconds" "Mpx/s" "ratio" "peak KB"
 printf '%-10s %9.4f %10.1f %8.2f %10s\n' "plain" "$plain_seconds" \
   "$(awk -v m="$megapixels" -v s="$plain_seconds" 'BEGIN { print m / s }')" 1 "$plain_memory"
 for algorithm in "${algorithms[@]}"; do
-  read -r seconds memory < <(best_of 3 "$build/src/core/mirval30" +eBATCH +iDEPTH.BMP +pPATTERN.BMP \
+  read -r seconds memory < <(best_of 7 "$build/src/core/mirval30" +eBATCH +iDEPTH.BMP +pPATTERN.BMP \
     +oOUT.BMP +mNUL "+a$algorithm")
   printf '%-10s %9.4f %10.1f %8.2f %10s\n' "$algorithm" "$seconds" \
     "$(awk -v m="$megapixels" -v s="$seconds" 'BEGIN { print m / s }')" \

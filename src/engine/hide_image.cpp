@@ -1,6 +1,8 @@
 #include "engine/hide_image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 #include "display/palette_access.h"
 #include "display/palette_effects.h"
 #include "engine/linking_passes.h"
+#include "engine/row_pipeline.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/graphics.h"
@@ -22,6 +25,8 @@
 namespace {
 
 constexpr int kLargestCoordinate = 32767;  // widths, heights and depths are 16-bit
+
+int requestedWorkers = -1;
 
 // Says in one line why the run cannot be made, before anything is written.
 HideOutcome Refuse(const std::string& message) {
@@ -74,6 +79,8 @@ void FusionMarks(const BmpInfoHeader& info, int R) {
 }
 
 }  // namespace
+
+void SetHidingWorkers(int workers) { requestedWorkers = workers; }
 
 HideOutcome HideImage(const std::string& inputName, const std::string& patternName,
                       const std::string& outputName) {
@@ -138,55 +145,85 @@ HideOutcome HideImage(const std::string& inputName, const std::string& patternNa
 
   const int W = inputInfo.biWidth;
   const int H = inputInfo.biHeight;
-  HideRows rows;
-  AllocateHideRows(rows, W, R, PW, LargestDepth(zScale));
-  std::vector<uint8_t> depthMapRow(RowBufferBytes(inputInfo), 0);
-  std::vector<uint8_t> patternRow(std::max<size_t>(RowBufferBytes(patternInfo), static_cast<size_t>(PW)), 0);
-  DepthTable depthTable{};
-  const bool hasDepths = MakeDepthTable(zScale, Settings.ViewStyle, depthTable);
-  const AlgorithmChoice algorithm = SelectLinkingPass(Settings.Algorithm);
   const int paddingBytes = (4 - W % 4) % 4;
   const int64_t outputStride = W + paddingBytes;
+  RowRecipe recipe;
+  recipe.W = W;
+  recipe.R = R;
+  recipe.PW = PW;
+  recipe.largestDepth = LargestDepth(zScale);
+  recipe.hasDepths = MakeDepthTable(zScale, Settings.ViewStyle, recipe.depthTable);
+  recipe.algorithm = SelectLinkingPass(Settings.Algorithm);
+  recipe.patternRowBytes = std::max<size_t>(RowBufferBytes(patternInfo), static_cast<size_t>(PW));
+  recipe.depthMapRowBytes = RowBufferBytes(inputInfo);
+  recipe.outputRowBytes = static_cast<size_t>(outputStride);
+
+  // Rows may be made ahead on worker threads when that cannot change a byte
+  // or a message: every row's output depends on its own inputs only, except
+  // when SYMM's passes can start so far out that they read what earlier rows
+  // left beyond the tiled pattern, and RLE8 files can stop the run with a
+  // message at any row. Those runs go one row at a time on this thread.
+  const int middle = W / 2;
+  const bool symmReadsEarlierRows = recipe.algorithm.pass == LinkingPass::kSymm &&
+                                    recipe.largestDepth / 2 > std::min(middle + R, W - 1 + R - middle);
+  const bool compressed = inputInfo.biCompression != kCompressionNone ||
+                          patternInfo.biCompression != kCompressionNone;
+  const int workers = symmReadsEarlierRows || compressed ? 0
+                      : requestedWorkers >= 0          ? requestedWorkers
+                                                       : RowPipeline::WorkersForThisMachine();
+  constexpr int kPixelsPerBlock = 65536;
+  const int rowsPerBlock = workers == 0 ? 1 : std::clamp(kPixelsPerBlock / std::max(W, 1), 1, 64);
+  RowPipeline pipeline(recipe, workers, rowsPerBlock);
+
+  // The rows as the reader leaves them: a row cut short keeps what the
+  // previous one held there.
+  std::vector<uint8_t> depthMapRow(recipe.depthMapRowBytes, 0);
+  std::vector<uint8_t> patternRow(recipe.patternRowBytes, 0);
 
   HideOutcome outcome = HideOutcome::kHidden;
   int64_t rowsWritten = 0;
-  int32_t y = H - 1;  // the current row counted from the top, and the rows still to do after it
-  while (y >= 0) {
-    // The pattern repeats from its first stored row with the period of its rows.
-    if (pattern.Eof()) pattern.Seek(patternHeader.bfOffBits);
-    if (!ReadBmpRow(pattern, patternInfo, patternRow)) {
-      outcome = HideOutcome::kStopped;
-      break;
+  int32_t nextToRead = H - 1;
+  int32_t y = H - 1;  // the row to write, counted from the top: also the rows still to do after it
+  bool keyPressed = false;
+  while (!keyPressed) {
+    // Read ahead as far as there are free blocks.
+    while (nextToRead >= 0 && outcome == HideOutcome::kHidden && pipeline.HasFreeBlock()) {
+      RowBlock& block = pipeline.TakeFreeBlock();
+      block.firstY = nextToRead;
+      while (block.rowCount < pipeline.RowsPerBlock() && nextToRead >= 0) {
+        // The pattern repeats from its first stored row with the period of its rows.
+        if (pattern.Eof()) pattern.Seek(patternHeader.bfOffBits);
+        if (!ReadBmpRow(pattern, patternInfo, patternRow) || !ReadBmpRow(input, inputInfo, depthMapRow)) {
+          outcome = HideOutcome::kStopped;
+          break;
+        }
+        std::memcpy(block.PatternRow(block.rowCount), patternRow.data(), patternRow.size());
+        std::memcpy(block.DepthMapRow(block.rowCount), depthMapRow.data(), depthMapRow.size());
+        ++block.rowCount;
+        --nextToRead;
+      }
+      if (block.rowCount == 0) break;
+      pipeline.Submit(block);
     }
-    TilePattern(rows, patternRow.data());
-    if (!ReadBmpRow(input, inputInfo, depthMapRow)) {
-      outcome = HideOutcome::kStopped;
-      break;
-    }
-    if (hasDepths) ComputeDepths(rows, depthMapRow.data(), depthTable);
+    if (!pipeline.HasSubmitted()) break;
 
-    if (Settings.GraphicsActive) {
-      const int x = static_cast<int>(std::nearbyint(static_cast<double>(platform::GetMaxX()) * y / H));
-      platform::PutPixel(x, 0, y);
-    } else {
-      platform::GotoXY(1, 5);
-      platform::WriteInt(y);
-      platform::WriteLn();
+    RowBlock& block = pipeline.WaitOldest();
+    for (int i = 0; i < block.rowCount && !keyPressed; ++i) {
+      if (Settings.GraphicsActive) {
+        const int x = static_cast<int>(std::nearbyint(static_cast<double>(platform::GetMaxX()) * y / H));
+        platform::PutPixel(x, 0, y);
+        if (y <= platform::GetMaxY()) platform::PutRow(0, y, block.OutputRow(i), std::min(W, platform::GetMaxX() + 1));
+      } else {
+        platform::GotoXY(1, 5);
+        platform::WriteInt(y);
+        platform::WriteLn();
+      }
+      output.BlockWrite(block.OutputRow(i), static_cast<size_t>(outputStride));
+      ++rowsWritten;
+      --y;
+      keyPressed = platform::KeyPressed();  // the key stays for the palette commands
     }
-
-    rows.y = y;
-    RunLinkingPass(algorithm, rows);
-    uint8_t* outputRow = rows.OutputRow();
-    if (Settings.GraphicsActive && y <= platform::GetMaxY()) {
-      platform::PutRow(0, y, outputRow, std::min(W, platform::GetMaxX() + 1));
-    }
-    // The padding repeats the first bytes of the row; one write per row.
-    for (int i = 0; i < paddingBytes; ++i) outputRow[W + i] = outputRow[i];
-    output.BlockWrite(outputRow, static_cast<size_t>(outputStride));
-    ++rowsWritten;
-
-    --y;
-    if (platform::KeyPressed()) break;  // the key stays for the palette commands
+    pipeline.ReleaseOldest();
   }
 
   WriteBmpFileSize(output, static_cast<uint32_t>(kPixelDataOffset + rowsWritten * outputStride));

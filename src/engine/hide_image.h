@@ -12,3 +12,7 @@ enum class HideOutcome {
 
 HideOutcome HideImage(const std::string& inputName, const std::string& patternName,
                       const std::string& outputName);
+
+// The number of worker threads that make rows ahead of the writer: -1 (the
+// default) for one per core. Tests set 0 to compare with one row at a time.
+void SetHidingWorkers(int workers);

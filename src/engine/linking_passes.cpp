@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 AlgorithmChoice SelectLinkingPass(std::string_view algorithm) {
@@ -58,6 +59,7 @@ void AllocateHideRows(HideRows& rows, int W, int R, int PW, int largestDepth) {
   rows.thimbEntryOfDepth.clear();
   rows.thimbDepths.clear();
   rows.thimbHeights.clear();
+  rows.thimbBlockLargest.assign(static_cast<size_t>(W) / 16 + 1, 0);
 
   // WorkRow[x] := pattern row [(PW + x) mod PW] when PW equals R, otherwise
   // pattern row [(PW + x + x div q) mod PW] with q = PW div (PW - R): with R
@@ -70,10 +72,28 @@ void AllocateHideRows(HideRows& rows, int W, int R, int PW, int largestDepth) {
   for (int x = -R; x <= W - 1 + R; ++x) {
     rows.tileColumn[static_cast<size_t>(x + R)] = (PW + x + (q == 0 ? 0 : x / q)) % PW;
   }
+  // Where the columns run on one by one (always when R equals PW, and
+  // between the skipped columns otherwise), whole runs are copied at once.
+  rows.tileRuns.clear();
+  for (size_t i = 0; i < rows.tileColumn.size(); ++i) {
+    if (i > 0 && rows.tileColumn[i] == rows.tileColumn[i - 1] + 1) {
+      ++rows.tileRuns.back().length;
+    } else {
+      rows.tileRuns.push_back({rows.tileColumn[i], 1});
+    }
+  }
 }
 
 void TilePattern(HideRows& rows, const uint8_t* patternRow) {
   uint8_t* work = rows.WorkRow() - rows.R;
+  constexpr size_t kShortestRunWorthCopying = 8;
+  if (rows.tileRuns.size() * kShortestRunWorthCopying <= rows.tileColumn.size()) {
+    for (const HideRows::TileRun& run : rows.tileRuns) {
+      std::memcpy(work, patternRow + run.start, static_cast<size_t>(run.length));
+      work += run.length;
+    }
+    return;
+  }
   const size_t count = rows.tileColumn.size();
   const int32_t* column = rows.tileColumn.data();
   for (size_t i = 0; i < count; ++i) work[i] = patternRow[column[i]];

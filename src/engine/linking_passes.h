@@ -41,6 +41,12 @@ struct HideRows {
   // The pattern column tiled into WorkRow[x - R], x = 0 .. W - 1 + 2R: the
   // same for every row, so worked out once.
   std::vector<int32_t> tileColumn;
+  // The same as runs of consecutive pattern columns.
+  struct TileRun {
+    int32_t start;
+    int32_t length;
+  };
+  std::vector<TileRun> tileRuns;
   // THIMB: the pixel each column is linked to (itself when free).
   std::vector<int32_t> sameLink;
   // THIMB's separation and hidden-surface heights depend only on the depth
@@ -54,7 +60,9 @@ struct HideRows {
   std::vector<ThimbDepth> thimbDepths;
   // For each depth value, for t = 1, 2, ... until the sight lines reach the
   // near plane: the smallest depth at distance t that hides the point.
-  std::vector<int32_t> thimbHeights;
+  std::vector<int16_t> thimbHeights;
+  // THIMB-H: the deepest depth in each block of 16 columns of the row.
+  std::vector<int16_t> thimbBlockLargest;
 
   uint8_t* WorkRow() { return work.data() + workMargin; }
   int16_t* DepthRow() { return depth.data() + depthMargin; }

@@ -28,9 +28,12 @@ constexpr int kDepthOffset = 32768;
 // d' / 32 exactly, so Z' < zt is d' < 32 zt, and for a whole d' that is
 // d' < ceil(32 zt): the test becomes a comparison of depth values with one
 // whole-number height per t. zt grows with t, so the heights never fall.
-HideRows::ThimbDepth MakeThimbDepth(int d, std::vector<int32_t>& heights) {
+//
+// The heights are kept twice, once for t = 1, 2, ... (the right side, read
+// forward from xs + 1) and once reversed (the left side, read forward from
+// xs - t), so that both sides are plain runs of comparisons.
+HideRows::ThimbDepth MakeThimbDepth(int d, std::vector<int16_t>& heights) {
   HideRows::ThimbDepth entry;
-  entry.firstHeight = static_cast<int>(heights.size());
   // From depth 96 on the separation is 0 or negative (and past the pole of
   // the formula near 192 positive again, but meaningless): no link.
   if (d >= kThimbFirstUnlinkedDepth) return entry;
@@ -38,43 +41,65 @@ HideRows::ThimbDepth MakeThimbDepth(int d, std::vector<int32_t>& heights) {
   entry.separation = Separation(z);
   const double zs = z;
   const double rise = 2 * (2 - kDepthOfField * zs);
+  // For depths of -32768 and more, 32 zt lies between -32768 and about 400.
+  std::vector<int16_t> forward;
   for (int t = 1;; ++t) {
     const double zt = zs + rise * t * kOneOverMuE;
-    heights.push_back(static_cast<int32_t>(std::ceil(32 * zt)));
+    forward.push_back(static_cast<int16_t>(std::ceil(32 * zt)));
     if (zt >= 1) break;
   }
-  entry.heightCount = static_cast<int>(heights.size()) - entry.firstHeight;
+  entry.heightCount = static_cast<int>(forward.size());
+  entry.firstHeight = static_cast<int>(heights.size());
+  heights.insert(heights.end(), forward.rbegin(), forward.rend());
+  heights.insert(heights.end(), forward.begin(), forward.end());
   return entry;
 }
 
-const HideRows::ThimbDepth& ThimbDepthOf(HideRows& rows, int d) {
-  int32_t& entry = rows.thimbEntryOfDepth[static_cast<size_t>(d + kDepthOffset)];
-  if (entry < 0) {
-    entry = static_cast<int32_t>(rows.thimbDepths.size());
-    rows.thimbDepths.push_back(MakeThimbDepth(d, rows.thimbHeights));
-  }
+// The first time a depth value is met in the run.
+__attribute__((noinline)) int32_t AddThimbDepth(HideRows& rows, int d) {
+  const int32_t entry = static_cast<int32_t>(rows.thimbDepths.size());
+  rows.thimbDepths.push_back(MakeThimbDepth(d, rows.thimbHeights));
+  rows.thimbEntryOfDepth[static_cast<size_t>(d + kDepthOffset)] = entry;
+  return entry;
+}
+
+inline const HideRows::ThimbDepth& ThimbDepthOf(HideRows& rows, int d) {
+  int32_t entry = rows.thimbEntryOfDepth[static_cast<size_t>(d + kDepthOffset)];
+  if (__builtin_expect(entry < 0, 0)) entry = AddThimbDepth(rows, d);
   return rows.thimbDepths[static_cast<size_t>(entry)];
 }
 
 // Whether the surface leaves both sight lines from column xs open: no
-// neighbour at distance t = 1 .. heightCount reaches the height for t. A look
-// beyond the row never hides. The original test stops at the first t that
-// hides; taking all t at once gives the same answer and lets the compiler use
-// vector compares. Since the heights only rise, a first height above the
-// deepest depth of the row means nothing can hide the point: that column is
-// done without a look at its neighbours.
-bool PointIsVisible(const int16_t* depth, int W, int xs, const int32_t* heights, int heightCount,
-                    int rowLargest) {
+// neighbour at distance t = 1 .. T reaches the height for t. A look beyond the
+// row never hides. The method stops at the first t that hides; taking all t
+// at once gives the same answer and lets the compiler use vector compares.
+// Since the heights only rise, a first height above the deepest depth of the
+// row means nothing can hide the point: that column is done at once.
+// `reversed` holds the heights for t = T .. 1, `heights` those for t = 1 .. T.
+//
+// blockLargest[b] is the deepest depth of columns 16b .. 16b + 15: when no
+// block around xs reaches the first height, nothing near can hide the point
+// either.
+constexpr int kBlockShift = 4;
+
+bool PointIsVisible(const int16_t* depth, int W, int xs, const int16_t* reversed, int T, int rowLargest,
+                    const int16_t* blockLargest) {
+  const int16_t* heights = reversed + T;
   if (heights[0] > rowLargest) return true;
-  const int bothSides = std::min({heightCount, xs, W - 1 - xs});
-  int hidden = 0;
-  for (int t = 1; t <= bothSides; ++t) {
-    const int height = heights[t - 1];
-    hidden |= (depth[xs - t] >= height) | (depth[xs + t] >= height);
+  if (xs >= T && xs + T <= W - 1) {
+    int nearLargest = INT16_MIN;
+    for (int b = (xs - T) >> kBlockShift; b <= (xs + T) >> kBlockShift; ++b) {
+      nearLargest = std::max<int>(nearLargest, blockLargest[b]);
+    }
+    if (heights[0] > nearLargest) return true;
+    const int16_t* left = depth + xs - T;  // distances T .. 1
+    const int16_t* right = depth + xs + 1;  // distances 1 .. T
+    int hidden = 0;
+    for (int i = 0; i < T; ++i) hidden |= (left[i] >= reversed[i]) | (right[i] >= heights[i]);
+    return hidden == 0;
   }
-  if (hidden) return false;
-  // Near the row's ends only one side lies inside the row.
-  for (int t = bothSides + 1; t <= heightCount; ++t) {
+  // Near the row's ends only the neighbours inside the row count.
+  for (int t = 1; t <= T; ++t) {
     const int height = heights[t - 1];
     if (xs - t >= 0 && depth[xs - t] >= height) return false;
     if (xs + t <= W - 1 && depth[xs + t] >= height) return false;
@@ -117,9 +142,15 @@ void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
     sameLink[x] = x;
     rowLargest = std::max<int>(rowLargest, depth[x]);
   }
+  int16_t* blockLargest = rows.thimbBlockLargest.data();
+  if (hiddenSurface) {
+    for (int x = 0; x < W; x += 1 << kBlockShift) {
+      const int end = std::min(W, x + (1 << kBlockShift));
+      blockLargest[x >> kBlockShift] = *std::max_element(depth + x, depth + end);
+    }
+  }
 
-  // Records the constraint of column xs, if it makes one. Called from three
-  // places in the visiting loop; inlined, it costs a fifth less per column.
+  // Records the constraint of column xs, if it makes one.
   auto linkColumn = [&](int xs) __attribute__((always_inline)) {
     const HideRows::ThimbDepth& entry = ThimbDepthOf(rows, depth[xs]);
     const int s = entry.separation;
@@ -128,18 +159,19 @@ void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
     const int right = left + s;
     if (left < 0 || right > W - 1) return;
     if (hiddenSurface && !PointIsVisible(depth, W, xs, rows.thimbHeights.data() + entry.firstHeight,
-                                         entry.heightCount, rowLargest)) {
+                                         entry.heightCount, rowLargest, blockLargest)) {
       return;
     }
     MergeSameLink(sameLink, left, right);
   };
-  // From the middle outward: c, c + 1, c - 1, c + 2, c - 2, ...
-  const int c = W / 2;
-  if (W > 0) linkColumn(c);
-  for (int k = 1; c + k < W || c - k >= 0; ++k) {
-    if (c + k < W) linkColumn(c + k);
-    if (c - k >= 0) linkColumn(c - k);
-  }
+  // The merge keeps every group of equal pixels as one increasing chain, and
+  // for a given set of constraints there is only one such chaining: the row
+  // does not depend on the order in which the columns are visited. The
+  // method visits them from the middle outward; visiting them from right to
+  // left gives the same row in about half the time, because each new left
+  // pixel then usually lies left of every chain made so far and is still free,
+  // so the merge rarely has to walk a chain.
+  for (int xs = W - 1; xs >= 0; --xs) linkColumn(xs);
 
   // Each pixel takes the colour of the one it is linked to, which lies right
   // of it and is therefore already set.

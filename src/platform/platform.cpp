@@ -2,7 +2,6 @@
 // and signal handling.
 #include "platform/platform.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +14,7 @@
 #include "platform/graphics_internal.h"
 #include "platform/keyboard_internal.h"
 #include "platform/plain_presenter.h"
+#include "platform/sdl_library.h"
 #include "platform/terminal_presenter.h"
 #include "platform/terminal_preview.h"
 #include "platform/tone.h"
@@ -29,13 +29,55 @@ volatile std::sig_atomic_t g_fullScreen = 0;
 bool g_started = false;
 bool g_atExitRegistered = false;
 
+// Opens the window at the first graphics screen: SDL2 is loaded and its
+// video started only then, so that runs that never show a picture (a batch
+// run, a session of menus) never pay for them. When video cannot start, or a
+// window cannot be made, the screen goes to the fallback (the terminal
+// preview, or nothing).
+class LazyWindowPresenter final : public PicturePresenter {
+ public:
+  explicit LazyWindowPresenter(PicturePresenter* fallback) : fallback_(fallback) {}
+  ~LazyWindowPresenter() override {
+    window_.reset();
+    if (videoStarted_) StopWindowVideo();
+  }
+
+  void Opened(int width, int height, int colours) override {
+    if (!triedVideo_) {
+      triedVideo_ = true;
+      videoStarted_ = StartWindowVideo();
+      if (videoStarted_) window_ = std::make_unique<WindowPresenter>(fallback_);
+    }
+    if (PicturePresenter* shown = Current()) shown->Opened(width, height, colours);
+  }
+  void Closed() override {
+    if (PicturePresenter* shown = Current()) shown->Closed();
+  }
+  void PixelsChanged(int x0, int y0, int x1, int y1) override {
+    if (PicturePresenter* shown = Current()) shown->PixelsChanged(x0, y0, x1, y1);
+  }
+  void PaletteChanged() override {
+    if (PicturePresenter* shown = Current()) shown->PaletteChanged();
+  }
+  void Pump() {
+    if (window_) window_->Pump();
+  }
+
+ private:
+  PicturePresenter* Current() { return window_ ? window_.get() : fallback_; }
+
+  PicturePresenter* fallback_;
+  std::unique_ptr<WindowPresenter> window_;
+  bool triedVideo_ = false;
+  bool videoStarted_ = false;
+};
+
 // The picture presenters and the tone chosen at start-up.
 struct Devices {
-  bool video = false;
   std::unique_ptr<SdlTone> tone;
   std::unique_ptr<CursesPreviewTerminal> previewTerminal;
   std::unique_ptr<TerminalPreview> preview;
-  std::unique_ptr<WindowPresenter> window;
+  std::unique_ptr<LazyWindowPresenter> window;
 };
 Devices g_devices;
 
@@ -53,24 +95,21 @@ void PumpPictureEvents() {
   if (g_devices.preview) g_devices.preview->Pump();
 }
 
-// Before curses: the audio and video back-ends may print to standard error
-// while they start (silenced, but curses must not be up yet in any case).
+// Before curses: the audio back-end may print to standard error while it
+// starts (silenced, but curses must not be up yet in any case). The tone
+// only sounds in the full-screen terminal; plain mode is silent.
 void StartSdlDevices(bool terminal) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our handlers restore the terminal
-  // The tone only sounds in the full-screen terminal; plain mode is silent.
   if (terminal) g_devices.tone = SdlTone::Open();
-  if (DisplayReachable()) g_devices.video = StartWindowVideo();
 }
 
-// After curses: a window when video started, else the preview in the
-// terminal when the console is full-screen there, else nothing.
+// After curses: a window when a display is reachable, else the preview in
+// the terminal when the console is full-screen there, else nothing.
 void ChoosePicturePresenter(bool fullScreen) {
   if (fullScreen) {
     g_devices.previewTerminal = std::make_unique<CursesPreviewTerminal>();
     g_devices.preview = std::make_unique<TerminalPreview>(*g_devices.previewTerminal);
   }
-  // A screen for which no window can be made falls back to the preview.
-  if (g_devices.video) g_devices.window = std::make_unique<WindowPresenter>(g_devices.preview.get());
+  if (DisplayReachable()) g_devices.window = std::make_unique<LazyWindowPresenter>(g_devices.preview.get());
   PicturePresenter* presenter = g_devices.window ? static_cast<PicturePresenter*>(g_devices.window.get())
                                                  : g_devices.preview.get();
   SetPicturePresenter(presenter);
@@ -88,9 +127,7 @@ void StopSdlDevices() {
   g_devices.preview.reset();
   g_devices.previewTerminal.reset();
   g_devices.tone.reset();
-  if (g_devices.video) StopWindowVideo();
-  g_devices.video = false;
-  SDL_Quit();
+  if (const SdlLibrary* sdl = SdlIfLoaded()) sdl->Quit();
 }
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};

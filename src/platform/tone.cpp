@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl_library.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -28,7 +30,9 @@ ToneOutput* g_tone = nullptr;
 
 std::unique_ptr<SdlTone> SdlTone::Open() {
   detail::QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  if (Sdl() == nullptr) return nullptr;
+  Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our own handlers restore the terminal
+  if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::unique_ptr<SdlTone> tone(new SdlTone());
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedSampleRate;
@@ -40,9 +44,9 @@ std::unique_ptr<SdlTone> SdlTone::Open() {
   SDL_AudioSpec obtained{};
   // Only the rate may differ: SDL converts our mono floats to whatever the
   // device takes.
-  tone->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  tone->device_ = Sdl()->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (tone->device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   tone->sampleRate_ = obtained.freq;
@@ -51,8 +55,8 @@ std::unique_ptr<SdlTone> SdlTone::Open() {
 
 SdlTone::~SdlTone() {
   detail::QuietStderr quiet;
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  Sdl()->CloseAudioDevice(device_);
+  Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlTone::Start(int hz) {
@@ -64,7 +68,7 @@ void SdlTone::Start(int hz) {
   // The device runs from the first tone on and plays silence between tones:
   // pausing it would cut the fade, and starting it again costs a buffer.
   if (!running_) {
-    SDL_PauseAudioDevice(device_, 0);
+    Sdl()->PauseAudioDevice(device_, 0);
     running_ = true;
   }
 }

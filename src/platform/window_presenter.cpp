@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl_library.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -89,15 +91,16 @@ void AppendTextKeys(const char* text, std::vector<int>& codes) {
 
 bool StartWindowVideo() {
   detail::QuietStderr quiet;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our own handlers restore the terminal
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (Sdl() == nullptr) return false;
+  Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our own handlers restore the terminal
+  Sdl()->SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  Sdl()->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  return Sdl()->InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 void StopWindowVideo() {
   detail::QuietStderr quiet;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (const SdlLibrary* sdl = SdlIfLoaded()) sdl->QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowEventKeys(const SDL_Event& event, std::vector<int>& codes) {
@@ -156,7 +159,7 @@ WindowPresenter::~WindowPresenter() { Closed(); }
 
 bool WindowPresenter::CreateWindow(int width, int height, int colours) {
   SDL_Rect desktop;
-  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+  if (Sdl()->GetDisplayUsableBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
     desktop = kFallbackDesktop;
   }
   const int roomWidth = desktop.w;
@@ -182,21 +185,21 @@ bool WindowPresenter::CreateWindow(int width, int height, int colours) {
 
   char title[96];
   std::snprintf(title, sizeof title, "MIRVAL 3.0 - %dx%d, %d colours", width, height, colours);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+  Sdl()->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  window_ = Sdl()->CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                              windowHeight, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr) renderer_ = Sdl()->CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    texture_ = Sdl()->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);
   }
-  if (texture_ == nullptr || SDL_RenderSetLogicalSize(renderer_, width, height) != 0) {
+  if (texture_ == nullptr || Sdl()->RenderSetLogicalSize(renderer_, width, height) != 0) {
     DestroyWindow();
     return false;
   }
   SDL_DisplayMode mode;
   int refreshHz = kFallbackRefreshHz;
-  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+  if (Sdl()->GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
     refreshHz = mode.refresh_rate;
   }
   frameInterval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refreshHz;
@@ -205,9 +208,9 @@ bool WindowPresenter::CreateWindow(int width, int height, int colours) {
 }
 
 void WindowPresenter::DestroyWindow() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (texture_ != nullptr) Sdl()->DestroyTexture(texture_);
+  if (renderer_ != nullptr) Sdl()->DestroyRenderer(renderer_);
+  if (window_ != nullptr) Sdl()->DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -219,9 +222,9 @@ void WindowPresenter::DestroyWindow() {
 void WindowPresenter::FollowWindowSize() {
   int outputWidth = 0;
   int outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
+  if (Sdl()->GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
   const bool fits = outputWidth >= width_ && outputHeight >= height_;
-  SDL_RenderSetIntegerScale(renderer_, fits ? SDL_TRUE : SDL_FALSE);
+  Sdl()->RenderSetIntegerScale(renderer_, fits ? SDL_TRUE : SDL_FALSE);
 }
 
 void WindowPresenter::Opened(int width, int height, int colours) {
@@ -285,7 +288,7 @@ void WindowPresenter::Pump() {
   if (now - lastEventPump_ >= kEventPumpInterval) {
     lastEventPump_ = now;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    while (Sdl()->PollEvent(&event) != 0) HandleEvent(event);
   }
   if (window_ != nullptr && (paletteChanged_ || dirtyX0_ <= dirtyX1_ || exposed_) && FrameDue()) {
     Redraw();
@@ -298,7 +301,7 @@ void WindowPresenter::Flush() {
 
 void WindowPresenter::HandleEvent(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT) {
-    if (window_ == nullptr || event.window.windowID != SDL_GetWindowID(window_)) return;
+    if (window_ == nullptr || event.window.windowID != Sdl()->GetWindowID(window_)) return;
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         FollowWindowSize();
@@ -344,14 +347,14 @@ void WindowPresenter::Upload() {
     const SDL_Rect box{dirtyX0_, dirtyY0_, dirtyX1_ - dirtyX0_ + 1, dirtyY1_ - dirtyY0_ + 1};
     void* texels = nullptr;
     int pitchBytes = 0;
-    if (SDL_LockTexture(texture_, &box, &texels, &pitchBytes) == 0) {
+    if (Sdl()->LockTexture(texture_, &box, &texels, &pitchBytes) == 0) {
       for (int row = 0; row < box.h; ++row) {
         const uint8_t* source = pixels.data() + static_cast<size_t>(box.y + row) * width_ + box.x;
         auto* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) +
                                                    static_cast<size_t>(row) * pitchBytes);
         for (int column = 0; column < box.w; ++column) target[column] = argb_[source[column]];
       }
-      SDL_UnlockTexture(texture_);
+      Sdl()->UnlockTexture(texture_);
     }
   }
   dirtyX0_ = dirtyY0_ = 0;
@@ -359,35 +362,35 @@ void WindowPresenter::Upload() {
 }
 
 void WindowPresenter::Render() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  Sdl()->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  Sdl()->RenderClear(renderer_);
+  Sdl()->RenderCopy(renderer_, texture_, nullptr, nullptr);
 }
 
 void WindowPresenter::Redraw() {
   Upload();
   Render();
-  SDL_RenderPresent(renderer_);
+  Sdl()->RenderPresent(renderer_);
   exposed_ = false;
   lastFrame_ = now_();
   ++redraws_;
 }
 
-uint32_t WindowPresenter::WindowId() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+uint32_t WindowPresenter::WindowId() const { return window_ != nullptr ? Sdl()->GetWindowID(window_) : 0; }
 
 std::vector<uint32_t> WindowPresenter::ReadBack(int& width, int& height) {
   width = height = 0;
   if (window_ == nullptr) return {};
   Upload();
   Render();
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return {};
+  if (Sdl()->GetRendererOutputSize(renderer_, &width, &height) != 0) return {};
   std::vector<uint32_t> shown(static_cast<size_t>(width) * height);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+  if (Sdl()->RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
                            width * static_cast<int>(sizeof(uint32_t))) != 0) {
     width = height = 0;
     return {};
   }
-  SDL_RenderPresent(renderer_);
+  Sdl()->RenderPresent(renderer_);
   return shown;
 }
 

@@ -221,3 +221,66 @@ TEST(SelectLinkingPass, ChoosesByPrefixAndAdditionsByExactName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tall picture of smooth domes and steps: many blocks of rows.
+Bytes TallDepthMap(int width, int height) {
+  std::vector<Bytes> rows(static_cast<size_t>(height), Bytes(static_cast<size_t>(width), 0));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int dx = x % 97 - 48;
+      const int dy = y % 89 - 44;
+      const int dome = 40 - (dx * dx + dy * dy) / 60;
+      rows[static_cast<size_t>(y)][static_cast<size_t>(x)] =
+          static_cast<uint8_t>(std::max(dome, 0) + ((x / 37 + y / 53) % 3) * 7);
+    }
+  }
+  return MakeBmp8(rows);
+}
+
+class ThreadedRowsTest : public HideImageTest {
+ protected:
+  void TearDown() override { SetHidingWorkers(-1); }
+};
+
+TEST_F(ThreadedRowsTest, RowsMadeAheadOnWorkersEqualOneRowAtATime) {
+  WriteBytes("DEPTH.BMP", TallDepthMap(210, 450));
+  std::vector<Bytes> pattern(13, Bytes(60));
+  for (size_t r = 0; r < pattern.size(); ++r) {
+    for (size_t x = 0; x < 60; ++x) pattern[r][x] = static_cast<uint8_t>((x * 37 + r * 11) % 251);
+  }
+  UsePattern(pattern);
+  Settings.RepeatScale = 50;
+  Settings.ZScale = 1.5;
+  for (const char* algorithm : {"LTR", "SYMM", "RTL", "LTR-EC", "SYMM-EC", "RTL-EC", "LTR-ECX", "THIMB", "THIMB-H", "XYZ"}) {
+    for (const char* viewStyle : {"NORMAL", "INVERT", "OTHER"}) {
+      Settings.Algorithm = algorithm;
+      Settings.ViewStyle = viewStyle;
+      SetHidingWorkers(0);
+      ASSERT_EQ(Hide(), HideOutcome::kHidden);
+      const Bytes alone = ReadBytes("OUT.BMP");
+      for (int workers : {1, 3}) {
+        SetHidingWorkers(workers);
+        ASSERT_EQ(Hide(), HideOutcome::kHidden);
+        EXPECT_TRUE(ReadBytes("OUT.BMP") == alone) << algorithm << " " << viewStyle << " with " << workers;
+      }
+    }
+  }
+}
+
+TEST_F(ThreadedRowsTest, AKeyStopsAfterTheRowWrittenWhateverIsMadeAhead) {
+  WriteBytes("DEPTH.BMP", TallDepthMap(64, 300));
+  UsePattern({{1, 2, 3, 4, 5, 6, 7, 8}});
+  for (int workers : {0, 2}) {
+    SetHidingWorkers(workers);
+    platform::StartHeadless("x");
+    ASSERT_EQ(Hide(), HideOutcome::kHidden);
+    const Bytes file = ReadBytes("OUT.BMP");
+    EXPECT_EQ(file.size(), 1078u + 64u) << workers;  // one row, then the key
+    EXPECT_EQ(U32(file, 2), 1078u + 64u) << workers;
+    EXPECT_EQ(U32(file, 22), 300u) << workers << ": the header keeps the full height";
+  }
+}
+
+}  // namespace
