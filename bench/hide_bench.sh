@@ -3,7 +3,7 @@
 # 100-pixel pattern, hidden through the binary by each algorithm, against the
 # plain cost of reading the depth map and writing a file of the output's size
 # measured in the same run. Prints megapixels per second, the ratio to the
-# plain cost (best of 3 runs each) and the peak memory of each run.
+# plain cost (best of alternating rounds) and the peak memory of each run.
 #
 # Usage: bench/hide_bench.sh [width height [algorithms...]]
 set -euo pipefail
@@ -30,15 +30,28 @@ megapixels=$(awk -v w="$width" -v h="$height" 'BEGIN { print w * h / 1e6 }')
 # resident memory (KB) of that run.
 best_of() { "$build/bench/run_timed" "$@"; }
 
-read -r plain_seconds plain_memory < <(best_of 7 "$build/bench/plain_copy" DEPTH.BMP COPY.BMP)
-printf 'Depth map %sx%s (%s Mpx), pattern 100 px, %s\n' "$width" "$height" "$megapixels" "$(nproc) cores"
-printf '%-10s %9s %10s %8s %10s\n' "run" "seconds" "Mpx/s" "ratio" "peak KB"
-printf '%-10s %9.4f %10.1f %8.2f %10s\n' "plain" "$plain_seconds" \
-  "$(awk -v m="$megapixels" -v s="$plain_seconds" 'BEGIN { print m / s }')" 1 "$plain_memory"
+# The machine's speed drifts (other tenants, the page cache writing back
+# earlier outputs), so each algorithm is timed in rounds that alternate with
+# the plain read-and-write, and each is represented by its best round.
+rounds=7
+printf 'Depth map %sx%s (%s Mpx), pattern 100 px, %s cores, best of %s alternating rounds\n' \
+  "$width" "$height" "$megapixels" "$(nproc)" "$rounds"
+printf '%-10s %9s %10s %9s %8s %10s\n' "run" "seconds" "Mpx/s" "plain s" "ratio" "peak KB"
 for algorithm in "${algorithms[@]}"; do
-  read -r seconds memory < <(best_of 7 "$build/src/core/mirval30" +eBATCH +iDEPTH.BMP +pPATTERN.BMP \
-    +oOUT.BMP +mNUL "+a$algorithm")
-  printf '%-10s %9.4f %10.1f %8.2f %10s\n' "$algorithm" "$seconds" \
-    "$(awk -v m="$megapixels" -v s="$seconds" 'BEGIN { print m / s }')" \
-    "$(awk -v a="$seconds" -v b="$plain_seconds" 'BEGIN { print a / b }')" "$memory"
+  plain_best="" best="" memory=""
+  for _ in $(seq "$rounds"); do
+    read -r plain_seconds _ < <(best_of 1 "$build/bench/plain_copy" DEPTH.BMP COPY.BMP)
+    read -r seconds kilobytes < <(best_of 1 "$build/src/core/mirval30" +eBATCH +iDEPTH.BMP +pPATTERN.BMP \
+      +oOUT.BMP +mNUL "+a$algorithm")
+    if [ -z "$plain_best" ] || awk -v a="$plain_seconds" -v b="$plain_best" 'BEGIN { exit !(a < b) }'; then
+      plain_best="$plain_seconds"
+    fi
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best="$seconds"
+      memory="$kilobytes"
+    fi
+  done
+  printf '%-10s %9.4f %10.1f %9.4f %8.2f %10s\n' "$algorithm" "$best" \
+    "$(awk -v m="$megapixels" -v s="$best" 'BEGIN { print m / s }')" "$plain_best" \
+    "$(awk -v a="$best" -v b="$plain_best" 'BEGIN { print a / b }')" "$memory"
 done

@@ -171,7 +171,7 @@ HideOutcome HideImage(const std::string& inputName, const std::string& patternNa
   const int workers = symmReadsEarlierRows || compressed ? 0
                       : requestedWorkers >= 0          ? requestedWorkers
                                                        : RowPipeline::WorkersForThisMachine();
-  constexpr int kPixelsPerBlock = 65536;
+  constexpr int kPixelsPerBlock = 262144;
   const int rowsPerBlock = workers == 0 ? 1 : std::clamp(kPixelsPerBlock / std::max(W, 1), 1, 64);
   RowPipeline pipeline(recipe, workers, rowsPerBlock);
 

@@ -88,17 +88,25 @@ void RowPipeline::Submit(RowBlock& block) {
     block.computed = true;
     return;
   }
+  bool someoneIdle;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     toCompute_.push_back(index);
+    someoneIdle = idleWorkers_ > 0;
   }
-  workAvailable_.notify_one();
+  // Waking a thread costs more than a block of rows takes to make on some
+  // machines: wake one only when a worker is idle.
+  if (someoneIdle) workAvailable_.notify_one();
 }
 
 RowBlock& RowPipeline::WaitOldest() {
   RowBlock& block = blocks_[static_cast<size_t>(inOrder_.front())];
   std::unique_lock<std::mutex> lock(mutex_);
-  blockComputed_.wait(lock, [&] { return block.computed; });
+  if (!block.computed) {
+    mainWaiting_ = true;
+    blockComputed_.wait(lock, [&] { return block.computed; });
+    mainWaiting_ = false;
+  }
   return block;
 }
 
@@ -115,17 +123,21 @@ void RowPipeline::WorkerLoop(HideRows& rows) {
     int index;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++idleWorkers_;
       workAvailable_.wait(lock, [&] { return stopping_ || !toCompute_.empty(); });
+      --idleWorkers_;
       if (stopping_) return;
       index = toCompute_.front();
       toCompute_.pop_front();
     }
     RowBlock& block = blocks_[static_cast<size_t>(index)];
     MakeBlock(recipe_, rows, block);
+    bool mainWaiting;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       block.computed = true;
+      mainWaiting = mainWaiting_;
     }
-    blockComputed_.notify_all();
+    if (mainWaiting) blockComputed_.notify_all();
   }
 }

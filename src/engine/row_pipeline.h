@@ -94,5 +94,7 @@ class RowPipeline {
   std::condition_variable blockComputed_;
   std::deque<int> toCompute_;  // guarded by mutex_
   bool stopping_ = false;      // guarded by mutex_
+  int idleWorkers_ = 0;        // guarded by mutex_: workers waiting for a block
+  bool mainWaiting_ = false;   // guarded by mutex_: the main thread waits for the oldest block
   std::vector<std::thread> workers_;
 };

@@ -5,6 +5,7 @@
 // the tiled pattern of WorkRow at its own position (no halfR shift).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/linking_passes.h"
 
@@ -137,16 +138,14 @@ void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
   const int16_t* depth = rows.DepthRow();
   int32_t* sameLink = rows.sameLink.data();
   if (rows.thimbEntryOfDepth.empty()) rows.thimbEntryOfDepth.assign(kDepthValues, -1);
-  int rowLargest = depth[0];
-  for (int x = 0; x < W; ++x) {
-    sameLink[x] = x;
-    rowLargest = std::max<int>(rowLargest, depth[x]);
-  }
+  for (int x = 0; x < W; ++x) sameLink[x] = x;
+  int rowLargest = INT16_MIN;
   int16_t* blockLargest = rows.thimbBlockLargest.data();
   if (hiddenSurface) {
     for (int x = 0; x < W; x += 1 << kBlockShift) {
       const int end = std::min(W, x + (1 << kBlockShift));
       blockLargest[x >> kBlockShift] = *std::max_element(depth + x, depth + end);
+      rowLargest = std::max<int>(rowLargest, blockLargest[x >> kBlockShift]);
     }
   }
 
@@ -162,7 +161,13 @@ void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
                                          entry.heightCount, rowLargest, blockLargest)) {
       return;
     }
-    MergeSameLink(sameLink, left, right);
+    // A left pixel not linked yet takes the constraint as it stands, as the
+    // merge would; only a linked one needs the walk along its chain.
+    if (sameLink[left] == left) {
+      sameLink[left] = right;
+    } else {
+      MergeSameLink(sameLink, left, right);
+    }
   };
   // The merge keeps every group of equal pixels as one increasing chain, and
   // for a given set of constraints there is only one such chaining: the row
