@@ -10,13 +10,13 @@
 
 namespace {
 
-using testing_support::BmpSpec;
+using testing_support::BmpFixture;
 using testing_support::MakeBmp;
 using testing_support::ScratchDirectory;
 
 struct RowCase {
   const char* what;
-  BmpSpec spec;
+  BmpFixture fixture;
   std::vector<std::vector<int>> rows;  // expected buffer start after each call; -1 = untouched (0x55)
 };
 
@@ -24,7 +24,7 @@ struct RowCase {
 // starts filled with 0x55, and compares the leading positions.
 void CheckRows(const RowCase& c) {
   ScratchDirectory dir;
-  testing_support::WriteBytes("PIC.BMP", MakeBmp(c.spec));
+  testing_support::WriteBytes("PIC.BMP", MakeBmp(c.fixture));
   platform::DosFile file;
   file.Reset("PIC.BMP");
   BmpFileHeader header;
@@ -93,12 +93,12 @@ TEST(ReadBmpRow, DecodesEveryStoredKind) {
 TEST(ReadBmpRow, HostileRle8RunsStayInsideTheBuffer) {
   platform::StartHeadless();
   ScratchDirectory dir;
-  BmpSpec spec{3, 3, 8, 1, 256, {}, {}};
+  BmpFixture fixture{3, 3, 8, 1, 256, {}, {}};
   // Runs of 255, an absolute run of 255 and a huge delta on a 3-pixel row.
-  spec.pixelData = {255, 1, 0, 255};
-  for (int i = 0; i < 256; ++i) spec.pixelData.push_back(static_cast<uint8_t>(i));
-  spec.pixelData.insert(spec.pixelData.end(), {0, 2, 255, 0, 255, 9, 0, 1});
-  testing_support::WriteBytes("BAD.BMP", MakeBmp(spec));
+  fixture.pixelData = {255, 1, 0, 255};
+  for (int i = 0; i < 256; ++i) fixture.pixelData.push_back(static_cast<uint8_t>(i));
+  fixture.pixelData.insert(fixture.pixelData.end(), {0, 2, 255, 0, 255, 9, 0, 1});
+  testing_support::WriteBytes("BAD.BMP", MakeBmp(fixture));
   platform::DosFile file;
   file.Reset("BAD.BMP");
   BmpFileHeader header;

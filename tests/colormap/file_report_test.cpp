@@ -18,7 +18,7 @@
 
 namespace {
 
-using testing_support::BmpSpec;
+using testing_support::BmpFixture;
 using testing_support::KeyWait;
 using testing_support::MakeBmp;
 using testing_support::Put16;
@@ -56,25 +56,25 @@ std::string TableEntryText(int i) {
 }
 
 // Headers and a colour table of `entries` entries (zero bytes), no pixels.
-BmpSpec Headers(int width, int height, int bitCount, int entries) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitCount = bitCount;
-  spec.paletteEntries = entries;
-  return spec;
+BmpFixture Headers(int width, int height, int bitCount, int entries) {
+  BmpFixture fixture;
+  fixture.width = width;
+  fixture.height = height;
+  fixture.bitCount = bitCount;
+  fixture.paletteEntries = entries;
+  return fixture;
 }
 
 std::vector<uint8_t> TorusLikeFile() {
-  BmpSpec spec;
-  spec.width = 640;
-  spec.height = 480;
-  spec.bitCount = 8;
-  spec.paletteEntries = 256;
-  spec.palette = DistinctColorTable(256);
-  spec.pixelData.assign(100, 0);  // the report reads no pixels
-  spec.bfSizeOverride = 308278;   // what the header of a whole picture says
-  std::vector<uint8_t> bytes = MakeBmp(spec);
+  BmpFixture fixture;
+  fixture.width = 640;
+  fixture.height = 480;
+  fixture.bitCount = 8;
+  fixture.paletteEntries = 256;
+  fixture.palette = DistinctColorTable(256);
+  fixture.pixelData.assign(100, 0);  // the report reads no pixels
+  fixture.bfSizeOverride = 308278;   // what the header of a whole picture says
+  std::vector<uint8_t> bytes = MakeBmp(fixture);
   Put16(bytes, 6, 65535);     // bfReserved1: unsigned
   Put16(bytes, 8, 7);         // bfReserved2
   Put32(bytes, 34, 307200);   // biSizeImage
@@ -206,15 +206,15 @@ TEST_F(FileReportTest, VerdictsAndColourCountsFollowTheBitCountAndCompression) {
        "Compression Scheme: -1  (Unknown Compression) *MUST BE (NONE/RLE8) FOR MIRVAL*", 1},
   };
   for (const Case& c : cases) {
-    BmpSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.bitCount = c.bitCount;
-    spec.compression = static_cast<int>(c.compression);
-    spec.paletteEntries = c.tableEntries;
-    spec.palette = DistinctColorTable(c.tableEntries);
-    spec.pixelData.assign(8, 0);
-    WriteBytes("TEST.BMP", MakeBmp(spec));
+    BmpFixture fixture;
+    fixture.width = c.width;
+    fixture.height = c.height;
+    fixture.bitCount = c.bitCount;
+    fixture.compression = static_cast<int>(c.compression);
+    fixture.paletteEntries = c.tableEntries;
+    fixture.palette = DistinctColorTable(c.tableEntries);
+    fixture.pixelData.assign(8, 0);
+    WriteBytes("TEST.BMP", MakeBmp(fixture));
     waits_.clear();
     StartRecording("\r\r\r\r\r\r\r\r", waits_);
     ReportBmpFile("TEST.BMP");
@@ -236,13 +236,13 @@ TEST_F(FileReportTest, VerdictsAndColourCountsFollowTheBitCountAndCompression) {
 }
 
 TEST_F(FileReportTest, FiftyFiveByteFileWithSignatureIsReportedInFull) {
-  BmpSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.bitCount = 16;
-  spec.paletteEntries = 0;
-  spec.pixelData = {0x55};
-  const std::vector<uint8_t> bytes = MakeBmp(spec);
+  BmpFixture fixture;
+  fixture.width = 3;
+  fixture.height = 2;
+  fixture.bitCount = 16;
+  fixture.paletteEntries = 0;
+  fixture.pixelData = {0x55};
+  const std::vector<uint8_t> bytes = MakeBmp(fixture);
   ASSERT_EQ(bytes.size(), 55u);
   WriteBytes("ODD.BMP", bytes);
   StartRecording("\r", waits_);
@@ -257,7 +257,7 @@ TEST_F(FileReportTest, FiftyFiveByteFileWithSignatureIsReportedInFull) {
 }
 
 TEST_F(FileReportTest, ShortFilesAndOtherSignaturesGetTheirOneLineMessage) {
-  BmpSpec headersOnly;
+  BmpFixture headersOnly;
   headersOnly.width = 4;
   headersOnly.height = 4;
   headersOnly.paletteEntries = 0;

@@ -91,14 +91,14 @@ TEST_F(ShowPictureFileTest, LargerPictureShowsItsTopLeftCornerUnscaled) {
 }
 
 TEST_F(ShowPictureFileTest, FourBitPictureTakesTheSixteenColourList) {
-  testing_support::BmpSpec spec;
-  spec.width = 6;
-  spec.height = 2;
-  spec.bitCount = 4;
-  spec.paletteEntries = 16;
+  testing_support::BmpFixture fixture;
+  fixture.width = 6;
+  fixture.height = 2;
+  fixture.bitCount = 4;
+  fixture.paletteEntries = 16;
   // Stored bottom row first: 15 14 13 12 11 10, then 1 2 3 4 5 6.
-  spec.pixelData = {0xFE, 0xDC, 0xBA, 0x00, 0x12, 0x34, 0x56, 0x00};
-  WriteBytes("PIC.BMP", MakeBmp(spec));
+  fixture.pixelData = {0xFE, 0xDC, 0xBA, 0x00, 0x12, 0x34, 0x56, 0x00};
+  WriteBytes("PIC.BMP", MakeBmp(fixture));
   Show("\r\r");
   EXPECT_EQ(platform::GetMaxColor(), 15);
   EXPECT_EQ(recorder_->waits[0].rows[3], "6x2x16");
@@ -136,12 +136,12 @@ TEST_F(ShowPictureFileTest, FromTheHidingNoPaletteCommandIsRead) {
 }
 
 TEST_F(ShowPictureFileTest, SizeDisagreeingWithTheHeaderAsksFirst) {
-  testing_support::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 1;
-  spec.pixelData = {9, 8, 7, 6};
-  spec.bfSizeOverride = 5000;
-  WriteBytes("PIC.BMP", MakeBmp(spec));
+  testing_support::BmpFixture fixture;
+  fixture.width = 4;
+  fixture.height = 1;
+  fixture.pixelData = {9, 8, 7, 6};
+  fixture.bfSizeOverride = 5000;
+  WriteBytes("PIC.BMP", MakeBmp(fixture));
   for (const char* declined : {"n", "\r", "\x1b[A"}) {
     Show(declined);
     ASSERT_FALSE(recorder_->waits.empty()) << declined;
@@ -164,13 +164,13 @@ TEST_F(ShowPictureFileTest, FilesTheReaderCannotShowAreRefusedBeforeTheDialog) {
     const char* message;
   };
   auto bmp = [](int width, int bits, int compression) {
-    testing_support::BmpSpec spec;
-    spec.width = width;
-    spec.height = 2;
-    spec.bitCount = bits;
-    spec.compression = compression;
-    spec.pixelData = Bytes(16, 1);
-    return MakeBmp(spec);
+    testing_support::BmpFixture fixture;
+    fixture.width = width;
+    fixture.height = 2;
+    fixture.bitCount = bits;
+    fixture.compression = compression;
+    fixture.pixelData = Bytes(16, 1);
+    return MakeBmp(fixture);
   };
   const Case cases[] = {
       {"shorter than its headers", Bytes(30, 'B'), "PIC.BMP is too short to be a BMP file"},
@@ -195,11 +195,11 @@ TEST_F(ShowPictureFileTest, FilesTheReaderCannotShowAreRefusedBeforeTheDialog) {
 
 TEST_F(ShowPictureFileTest, EmptyPictureOpensTheScreenAndEndsThere) {
   for (const auto& [width, height] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{3, -2}}) {
-    testing_support::BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixelData = Bytes(4, 7);
-    WriteBytes("PIC.BMP", MakeBmp(spec));
+    testing_support::BmpFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.pixelData = Bytes(4, 7);
+    WriteBytes("PIC.BMP", MakeBmp(fixture));
     Show("\raH");
     EXPECT_TRUE(platform::GraphOpen()) << width << "x" << height;
     ExpectScreen([](int, int) { return 0; }, "nothing drawn");
@@ -210,23 +210,23 @@ TEST_F(ShowPictureFileTest, EmptyPictureOpensTheScreenAndEndsThere) {
 
 TEST_F(ShowPictureFileTest, FileEndingEarlyStopsTheDrawing) {
   // 5 x 3 declared, but only the bottom row is stored.
-  testing_support::BmpSpec spec;
-  spec.width = 5;
-  spec.height = 3;
-  spec.pixelData = {21, 22, 23, 24, 25, 0, 0, 0};
-  WriteBytes("PIC.BMP", MakeBmp(spec));
+  testing_support::BmpFixture fixture;
+  fixture.width = 5;
+  fixture.height = 3;
+  fixture.pixelData = {21, 22, 23, 24, 25, 0, 0, 0};
+  WriteBytes("PIC.BMP", MakeBmp(fixture));
   Show("\ra");
   ExpectScreen([](int x, int y) { return x < 5 && y == 2 ? 21 + x : 0; }, "one row stored");
   EXPECT_EQ(platform::ToneStarts(), 1);
 }
 
 TEST_F(ShowPictureFileTest, RleDeltaDownACannotBeShownAndEndsCleanly) {
-  testing_support::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 3;
-  spec.compression = 1;
-  spec.pixelData = {2, 5, 0, 2, 0, 1, 0, 1};  // two 5s, then a delta one row down
-  WriteBytes("PIC.BMP", MakeBmp(spec));
+  testing_support::BmpFixture fixture;
+  fixture.width = 4;
+  fixture.height = 3;
+  fixture.compression = 1;
+  fixture.pixelData = {2, 5, 0, 2, 0, 1, 0, 1};  // two 5s, then a delta one row down
+  WriteBytes("PIC.BMP", MakeBmp(fixture));
   Show("\rax" "H");  // x answers the reader's message
   EXPECT_FALSE(platform::GraphOpen());
   EXPECT_FALSE(Settings.GraphicsActive);

@@ -127,12 +127,12 @@ TEST_F(MenuHideTest, TextDisplayCountsTheRowsOnTheTextScreen) {
 }
 
 TEST_F(MenuHideTest, DeclinedDepthMapOfTheWrongLengthIsRefusedByThePipeline) {
-  testing_support::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 1;
-  spec.pixelData = {1, 2, 3, 4};
-  spec.bfSizeOverride = 999;
-  WriteBytes("DEPTH.BMP", testing_support::MakeBmp(spec));
+  testing_support::BmpFixture fixture;
+  fixture.width = 4;
+  fixture.height = 1;
+  fixture.pixelData = {1, 2, 3, 4};
+  fixture.bfSizeOverride = 999;
+  WriteBytes("DEPTH.BMP", testing_support::MakeBmp(fixture));
   EXPECT_EQ(Hide("nx"), HideOutcome::kRefused);
   ASSERT_GE(recorder_->waits.size(), 2u);
   EXPECT_EQ(recorder_->waits[0].rows[0], "WARNING:DEPTH.BMP Tested FileSize <> Encoded FileSize");

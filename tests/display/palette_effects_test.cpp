@@ -372,14 +372,14 @@ TEST_F(PaletteEffectsTest, OriginalColoursLoadTheTableOfOneFourAndEightBitFiles)
   std::vector<int> all;
   for (int i = 0; i < 256; ++i) all.push_back(i);
   for (const Case& c : {Case{1, {0, 1}}, Case{4, sixteen}, Case{8, all}, Case{24, {}}}) {
-    testing_support::BmpSpec spec;
-    spec.width = 4;
-    spec.height = 1;
-    spec.bitCount = c.bits;
-    spec.paletteEntries = c.bits == 24 ? 256 : 1 << c.bits;
-    spec.palette = TableBytes(256);
-    spec.pixelData = std::vector<uint8_t>(16, 0);
-    testing_support::WriteBytes("PIC.BMP", testing_support::MakeBmp(spec));
+    testing_support::BmpFixture fixture;
+    fixture.width = 4;
+    fixture.height = 1;
+    fixture.bitCount = c.bits;
+    fixture.paletteEntries = c.bits == 24 ? 256 : 1 << c.bits;
+    fixture.palette = TableBytes(256);
+    fixture.pixelData = std::vector<uint8_t>(16, 0);
+    testing_support::WriteBytes("PIC.BMP", testing_support::MakeBmp(fixture));
     Run("O");
     const DacRegisters dac = CurrentDac();
     std::vector<bool> set(256, false);
@@ -407,13 +407,13 @@ TEST_F(PaletteEffectsTest, OriginalColoursLoadTheTableOfOneFourAndEightBitFiles)
 TEST_F(PaletteEffectsTest, OriginalColoursOfShortOrMissingFilesChangeOnlyWhatIsThere) {
   // An 8-bit file whose table holds 16 entries and whose pixels end early:
   // the 1024 bytes after the headers are cut by the end of the file.
-  testing_support::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  spec.paletteEntries = 16;
-  spec.palette = TableBytes(16);
-  spec.pixelData = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // two more table entries and 2 bytes
-  testing_support::WriteBytes("PIC.BMP", testing_support::MakeBmp(spec));
+  testing_support::BmpFixture fixture;
+  fixture.width = 4;
+  fixture.height = 2;
+  fixture.paletteEntries = 16;
+  fixture.palette = TableBytes(16);
+  fixture.pixelData = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};  // two more table entries and 2 bytes
+  testing_support::WriteBytes("PIC.BMP", testing_support::MakeBmp(fixture));
   Run("OH");  // the H shows the loop went on
   EXPECT_EQ(Entry(CurrentDac(), 255), std::vector<int>({63, 63, 63}));
   Run("O");
