@@ -13,57 +13,11 @@
 #include <vector>
 
 #include "test_support.h"
+#include "tmux_program.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-    ::pclose(pipe);
-  }
-  return text;
-}
-
-// One tmux server of our own, with one 80 x 50 window running the program in
-// `directory`; the server goes when the test ends.
-class TmuxProgram {
- public:
-  TmuxProgram(const std::filesystem::path& directory, const std::string& binary)
-      : tmux_("tmux -f /dev/null -L mirval-e2e-" + std::to_string(::getpid()) + " ") {
-    // No display: the picture goes to the terminal preview, never a window.
-    // The exit code lands in EXIT.TXT (tmux does not always keep a pane's).
-    const std::string command = "cd '" + directory.string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + binary +
-                                "'; echo $? > EXIT.TXT";
-    std::system((tmux_ + "new-session -d -s e2e -x 80 -y 50 \"" + command + "\" >/dev/null 2>&1").c_str());
-  }
-  ~TmuxProgram() { std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str()); }
-
-  void Type(const std::string& keys) { std::system((tmux_ + "send-keys -t e2e -l '" + keys + "'").c_str()); }
-  void Press(const std::string& keyName) { std::system((tmux_ + "send-keys -t e2e " + keyName).c_str()); }
-  std::string Screen() { return Output(tmux_ + "capture-pane -p -t e2e 2>/dev/null"); }
-
-  // Polls the screen until `wanted` appears; false after the timeout.
-  bool WaitForText(const std::string& wanted) {
-    return WaitUntil([&] { return Screen().find(wanted) != std::string::npos; });
-  }
-  static bool WaitUntil(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
- private:
-  std::string tmux_;
-};
+using testing_support::TmuxProgram;
 
 std::vector<std::string> FileLines(const std::string& name) {
   const std::vector<uint8_t> bytes = testing_support::ReadBytes(name);
@@ -97,7 +51,7 @@ TEST(ColorMapEndToEnd, GeneratedMapBecomesTheCurrentMapAndItsListing) {
   for (const char* name : {"TORUS.BMP", "PT1.BMP", "MIR1.MAP"}) {
     std::filesystem::copy_file(std::filesystem::path(MIRVAL_SAMPLES_DIR) / name, scratch.Path() / name);
   }
-  TmuxProgram program(scratch.Path(), MIRVAL_BINARY);
+  TmuxProgram program("colormap", scratch.Path(), MIRVAL_BINARY);
   ASSERT_TRUE(program.WaitForText("Color Map: MIR1.MAP")) << program.Screen();
 
   // Generate, Color Map: the 256-colour list, 640 x 480.

@@ -7,27 +7,9 @@
 # Usage: display_session.sh <mirval30 binary> <folder with TORUS.BMP, PT1.BMP, MIR1.MAP>
 set -euo pipefail
 
-binary="$(realpath "$1")"
-samples="$(realpath "$2")"
-command -v tmux >/dev/null || { echo "tmux is needed for this test (tools/prepare.sh installs it)"; exit 1; }
+name=display
+source "$(dirname "$0")/tmux_session.sh"
 
-socket="mirval-e2e-display-$$"
-scratch="$(mktemp -d /tmp/mirval-e2e-display-XXXXXX)"
-tmux_() { tmux -u -L "$socket" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-cp "$samples/TORUS.BMP" "$samples/PT1.BMP" "$samples/MIR1.MAP" "$scratch/"
-cd "$scratch"
-
-# Polls are generous: a sanitizer build on a busy machine may take a while.
-timeout_s=120
-
-screen() { tmux_ capture-pane -p -t e2e; }
-keys() { tmux_ send-keys -t e2e "$@"; }
 # The 24-bit colours on the screen, one "red green blue" per line.
 colours() { tmux_ capture-pane -p -e -t e2e | grep -o '[34]8;2;[0-9]*;[0-9]*;[0-9]*' | cut -d';' -f3- | tr ';' ' ' | sort -u; }
 
@@ -38,14 +20,6 @@ fail() {
   echo "--- colours ---"
   colours | head -20 || true
   exit 1
-}
-
-wait_for() {
-  local deadline=$((SECONDS + timeout_s))
-  until screen | grep -qF -- "$1"; do
-    ((SECONDS < deadline)) || fail "\"$1\" did not appear"
-    sleep 0.1
-  done
 }
 
 wait_for_menu() {

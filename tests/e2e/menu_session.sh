@@ -8,33 +8,15 @@
 # Usage: menu_session.sh <mirval30 binary> <folder with TORUS.BMP, PT1.BMP, MIR1.MAP>
 set -euo pipefail
 
-binary="$(realpath "$1")"
-samples="$(realpath "$2")"
-command -v tmux >/dev/null || { echo "tmux is needed for this test (tools/prepare.sh installs it)"; exit 1; }
-
-socket="mirval-e2e-$$"
-scratch="$(mktemp -d /tmp/mirval-e2e-XXXXXX)"
-tmux_() { tmux -u -L "$socket" "$@"; }
-cleanup() {
-  tmux_ kill-server 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-cp "$samples/TORUS.BMP" "$samples/PT1.BMP" "$samples/MIR1.MAP" "$scratch/"
+name=menu
+source "$(dirname "$0")/tmux_session.sh"
 cp "$samples/PT1.BMP" "$scratch/PT2.BMP"
-cd "$scratch"
-
-# Polls are generous: a sanitizer build on a busy machine may take a while.
-timeout_s=120
 esc=$'\e'
 
-screen() { tmux_ capture-pane -p -t e2e; }
 screen_sgr() { tmux_ capture-pane -p -e -t e2e; }
 row() { screen | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
 # The background is black throughout; its code is left out of the comparisons.
 row_sgr() { screen_sgr | sed -n "${1}p" | sed "s/${esc}\[40m//g"; }
-keys() { tmux_ send-keys -t e2e "$@"; }
 line() { tmux_ send-keys -t e2e -l "$1"; tmux_ send-keys -t e2e Enter; }
 
 fail() {
@@ -44,14 +26,6 @@ fail() {
   echo "--- screen with SGR codes ---"
   screen_sgr | cat -v || true
   exit 1
-}
-
-wait_for() {
-  local deadline=$((SECONDS + timeout_s))
-  until screen | grep -qF -- "$1"; do
-    ((SECONDS < deadline)) || fail "\"$1\" did not appear"
-    sleep 0.1
-  done
 }
 
 wait_gone() {
