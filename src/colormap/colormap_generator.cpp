@@ -4,6 +4,7 @@
 
 #include "colormap/colormap_file.h"
 #include "core/settings.h"
+#include "display/file_display.h"
 #include "display/graphics_screen.h"
 #include "display/palette_access.h"
 #include "display/palette_effects.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kGridSide = 16;  // 16 x 16 swatches, one per palette index
-constexpr int kFontHeight = 8;
 constexpr const char* kMapFileName = "MIRVAL.MAP";
 
 int SwatchIndex(int column, int row) { return row * kGridSide + column; }
@@ -41,10 +41,7 @@ void LabelSwatches(int cellWidth, int cellHeight, const DacPalette& palette) {
       const int x = p * cellWidth;
       const int y = q * cellHeight;
       platform::SetColor((index + 127) % 256);
-      platform::OutTextXY(x, y, std::to_string(index));
-      platform::OutTextXY(x, y + kFontHeight, "R" + std::to_string(palette[3 * index]));
-      platform::OutTextXY(x, y + 2 * kFontHeight, "G" + std::to_string(palette[3 * index + 1]));
-      platform::OutTextXY(x, y + 3 * kFontHeight, "B" + std::to_string(palette[3 * index + 2]));
+      LabelSwatch(x, y, index, palette);
     }
   }
 }

@@ -18,17 +18,6 @@ namespace {
 
 constexpr std::string_view kDepthMapName = "MIRVAL.BMP";
 
-// The notice over the captured picture, as large as fits across the screen,
-// centred 20 pixels below the top.
-void DrawSavedNotice(std::string_view notice) {
-  const int maxX = platform::GetMaxX();
-  platform::SetColor(100);
-  platform::SetTextMagnification(1);
-  platform::SetTextMagnification(maxX / platform::TextWidth(notice));
-  platform::SetTextJustifyCentre(true);
-  platform::OutTextXY(maxX / 2, 20, notice);
-}
-
 }  // namespace
 
 void DrawStandardInput() {

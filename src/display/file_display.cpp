@@ -194,13 +194,17 @@ void ShowColorMap(const std::string& mapName) {
       platform::Bar(x, y, (i + 1) * cellWidth, (j + 1) * cellHeight);
       platform::SetColor((index + 127) % 256);
       if (labelled) {
-        platform::OutTextXY(x, y, std::to_string(index));
-        platform::OutTextXY(x, y + 8, ChannelLabel('R', palette[3 * index]));
-        platform::OutTextXY(x, y + 16, ChannelLabel('G', palette[3 * index + 1]));
-        platform::OutTextXY(x, y + 24, ChannelLabel('B', palette[3 * index + 2]));
+        LabelSwatch(x, y, index, palette);
       }
     }
   }
   ReadKeyPress();
   platform::CloseGraph();
+}
+
+void LabelSwatch(int x, int y, int index, const DacPalette& palette) {
+  platform::OutTextXY(x, y, std::to_string(index));
+  platform::OutTextXY(x, y + 8, ChannelLabel('R', palette[3 * index]));
+  platform::OutTextXY(x, y + 16, ChannelLabel('G', palette[3 * index + 1]));
+  platform::OutTextXY(x, y + 24, ChannelLabel('B', palette[3 * index + 2]));
 }

@@ -146,3 +146,12 @@ void OpenGraphicsScreen(int bitsPerPixel, int32_t width, int32_t height) {
   Settings.GraphicsActive = true;
   platform::InitGraph(driver, mode);
 }
+
+void DrawSavedNotice(std::string_view notice) {
+  const int maxX = platform::GetMaxX();
+  platform::SetColor(100);
+  platform::SetTextMagnification(1);
+  platform::SetTextMagnification(maxX / platform::TextWidth(notice));
+  platform::SetTextJustifyCentre(true);
+  platform::OutTextXY(maxX / 2, 20, notice);
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Makes the four screen drivers known by name, once at start-up.
 void RegisterVideoDrivers();
@@ -21,3 +22,8 @@ char DefaultModeLetter(bool sixteenColors, int32_t width, int32_t height);
 // choice leaves the console in its 50-row mode with GraphicsActive false; Esc
 // at either prompt does the same, so that the caller takes its text fallback.
 void OpenGraphicsScreen(int bitsPerPixel, int32_t width, int32_t height);
+
+// The notice written over a picture just saved ("File saved as ..."): in
+// colour 100, as large as fits across the screen, centred 20 pixels below
+// the top. It is drawn after the capture, so it is not in the file.
+void DrawSavedNotice(std::string_view notice);

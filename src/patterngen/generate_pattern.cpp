@@ -46,15 +46,6 @@ const char* CountedThing(char style) {
   }
 }
 
-void DrawSavedNotice(std::string_view notice) {
-  const int maxX = platform::GetMaxX();
-  platform::SetColor(100);
-  platform::SetTextMagnification(1);
-  platform::SetTextMagnification(maxX / platform::TextWidth(notice));
-  platform::SetTextJustifyCentre(true);
-  platform::OutTextXY(maxX / 2, 20, notice);
-}
-
 }  // namespace
 
 int AskCount(std::string_view what) {
