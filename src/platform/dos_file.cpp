@@ -283,30 +283,21 @@ DosTextFile::~DosTextFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void DosTextFile::Reset(std::string_view name) {
-  if (file_ != nullptr || null_) Close();
-  name_ = std::string(name);
-  writing_ = false;
-  if (IsNullDevice(name)) {
-    null_ = true;
-    return;
-  }
-  const std::string path = PathToOpen(name);
-  file_ = std::fopen(path.c_str(), "rbe");
-  if (file_ == nullptr) RaiseRuntimeError(ErrorForErrno(errno), "Reset", name);
-}
+void DosTextFile::Reset(std::string_view name) { Open(name, false); }
 
-void DosTextFile::Rewrite(std::string_view name) {
+void DosTextFile::Rewrite(std::string_view name) { Open(name, true); }
+
+void DosTextFile::Open(std::string_view name, bool writing) {
   if (file_ != nullptr || null_) Close();
   name_ = std::string(name);
-  writing_ = true;
+  writing_ = writing;
   if (IsNullDevice(name)) {
     null_ = true;
     return;
   }
-  const std::string path = PathToCreate(name);
-  file_ = std::fopen(path.c_str(), "wbe");
-  if (file_ == nullptr) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
+  const std::string path = writing ? PathToCreate(name) : PathToOpen(name);
+  file_ = std::fopen(path.c_str(), writing ? "wbe" : "rbe");
+  if (file_ == nullptr) RaiseRuntimeError(ErrorForErrno(errno), writing ? "Rewrite" : "Reset", name);
 }
 
 void DosTextFile::Close() {

@@ -118,8 +118,7 @@ class DosTextFile {
   const std::string& Name() const { return name_; }
 
  private:
-  void Fill();
-  void Flush();
+  void Open(std::string_view name, bool writing);
 
   std::FILE* file_ = nullptr;
   bool null_ = false;
