@@ -183,6 +183,18 @@ int64_t RowStrideBytes(const BmpInfoHeader& info) {
   }
 }
 
+std::string UndecodableLayout(const std::string& name, const BmpInfoHeader& info, const std::string& does) {
+  const int bits = info.biBitCount;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) {
+    return name + " has " + std::to_string(bits) + " bits per pixel; MIRVAL " + does + " 1, 4, 8 or 24";
+  }
+  if (info.biCompression != kCompressionNone && info.biCompression != kCompressionRle8) {
+    return name + " uses compression " + std::to_string(info.biCompression) + "; MIRVAL " + does +
+           " uncompressed and RLE8 files";
+  }
+  return {};
+}
+
 size_t RowBufferBytes(const BmpInfoHeader& info) {
   const int64_t width = std::max<int64_t>(info.biWidth, 0);
   return static_cast<size_t>(std::max<int64_t>({width, RowStrideBytes(info), 1}));

@@ -65,6 +65,12 @@ void CheckPatternFile(const std::string& name);
 // stride); 0 for bit counts the reader does not decode.
 int64_t RowStrideBytes(const BmpInfoHeader& info);
 
+// Why ReadBmpRow cannot decode a picture with this header (a bit count other
+// than 1, 4, 8 and 24, or a compression other than none and RLE8), as one
+// line naming the file and saying what MIRVAL `does` ("reads", "shows"); an
+// empty text when it can.
+std::string UndecodableLayout(const std::string& name, const BmpInfoHeader& info, const std::string& does);
+
 // The size a row buffer for ReadBmpRow needs for this header: room for every
 // pixel and, for 8-bit rows, the padding that lands behind them.
 size_t RowBufferBytes(const BmpInfoHeader& info);

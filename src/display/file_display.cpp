@@ -39,14 +39,7 @@ void RefuseToShow(const std::string& message) {
 
 // Why the row reader cannot deliver this picture, or an empty text when it can.
 std::string LayoutProblem(const std::string& fileName, const BmpInfoHeader& info) {
-  const int bits = info.biBitCount;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) {
-    return fileName + " has " + std::to_string(bits) + " bits per pixel; MIRVAL shows 1, 4, 8 or 24";
-  }
-  if (info.biCompression != kCompressionNone && info.biCompression != kCompressionRle8) {
-    return fileName + " uses compression " + std::to_string(info.biCompression) +
-           "; MIRVAL shows uncompressed and RLE8 files";
-  }
+  if (std::string problem = UndecodableLayout(fileName, info, "shows"); !problem.empty()) return problem;
   if (info.biWidth > kWidestPicture) {
     return fileName + " is " + std::to_string(info.biWidth) + " pixels wide; MIRVAL shows up to " +
            std::to_string(kWidestPicture);

@@ -39,14 +39,7 @@ HideOutcome Refuse(const std::string& message) {
 
 // Why the reader cannot take this picture, or an empty text when it can.
 std::string LayoutProblem(const std::string& name, const BmpInfoHeader& info) {
-  const int bits = info.biBitCount;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) {
-    return name + " has " + std::to_string(bits) + " bits per pixel; MIRVAL reads 1, 4, 8 or 24";
-  }
-  if (info.biCompression != kCompressionNone && info.biCompression != kCompressionRle8) {
-    return name + " uses compression " + std::to_string(info.biCompression) +
-           "; MIRVAL reads uncompressed and RLE8 files";
-  }
+  if (std::string problem = UndecodableLayout(name, info, "reads"); !problem.empty()) return problem;
   if (info.biWidth < 0 || info.biWidth > kLargestCoordinate) {
     return name + " is " + std::to_string(info.biWidth) + " pixels wide; MIRVAL takes 0 to 32767";
   }

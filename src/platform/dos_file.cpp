@@ -137,40 +137,31 @@ DosFile::~DosFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void DosFile::Reset(std::string_view name) {
-  if (open_) Close();
-  name_ = std::string(name);
-  position_ = 0;
-  if (IsNullDevice(name)) {
-    null_ = true;
-    open_ = true;
-    return;
-  }
-  const std::string path = PathToOpen(name);
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), "Reset", name);
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) RaiseRuntimeError(kDiskReadError, "Reset", name);
-  size_ = static_cast<int64_t>(info.st_size);
-  readAheadLength_ = 0;
-  null_ = false;
-  open_ = true;
-}
+void DosFile::Reset(std::string_view name) { Open(name, false); }
 
-void DosFile::Rewrite(std::string_view name) {
+void DosFile::Rewrite(std::string_view name) { Open(name, true); }
+
+void DosFile::Open(std::string_view name, bool writing) {
   if (open_) Close();
   name_ = std::string(name);
   position_ = 0;
-  if (IsNullDevice(name)) {
-    null_ = true;
-    open_ = true;
-    return;
-  }
-  const std::string path = PathToCreate(name);
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
   size_ = 0;
   readAheadLength_ = 0;
+  if (IsNullDevice(name)) {
+    null_ = true;
+    open_ = true;
+    return;
+  }
+  const char* operation = writing ? "Rewrite" : "Reset";
+  const std::string path = writing ? PathToCreate(name) : PathToOpen(name);
+  fd_ = writing ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), operation, name);
+  if (!writing) {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) RaiseRuntimeError(kDiskReadError, operation, name);
+    size_ = static_cast<int64_t>(info.st_size);
+  }
   null_ = false;
   open_ = true;
 }

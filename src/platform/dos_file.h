@@ -76,6 +76,7 @@ class DosFile {
   const std::string& Name() const { return name_; }
 
  private:
+  void Open(std::string_view name, bool writing);
   void RequireOpen(std::string_view operation) const;
   size_t ReadDirect(uint8_t* buffer, size_t count, int64_t position);
 
