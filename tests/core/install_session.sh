@@ -43,7 +43,7 @@ fi
 
 # The manual page renders without warnings and names every option, the exit
 # codes and the manual.
-rendered="$(MANWIDTH=80 man --warnings -l "$page" 2>"$scratch/man.err")"
+rendered="$(MANWIDTH=80 man --warnings -l "$page" 2>"$scratch/man.err" | tr -s " ")"  # justified: blanks squeezed
 [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err"; fail "the manual page renders with warnings"; }
 for wanted in "mirval30 - make single-image stereograms" "+emode" "+ifile" "+pfile" "+cfile, +mfile" "+ofile" \
   "+znumber" "+aname" "+vstyle" "--help" "--version" "EXIT STATUS" "Runtime error N at PLACE" "203" "130" \
