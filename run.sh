@@ -20,7 +20,7 @@ done
 
 # Said once, after a build that made the program.
 if [ "$(stat -c %Y "$binary")" != "$before" ]; then
-  echo "The program is ${binary#"$mirval_root"/}; ./run.sh runs it in demo/, the manual is demo/MIRVAL.DOC." >&2
+  echo "The program: ${binary#"$mirval_root"/} (the manual: demo/MIRVAL.DOC)" >&2
 fi
 cd "$mirval_root/demo"
 exec "$binary" "$@"
