@@ -29,17 +29,66 @@ mirval_install() {
 }
 
 mirval_build_packages=(g++ make cmake pkg-config libncurses-dev libsdl2-dev)
-mirval_test_packages=(libgtest-dev tmux xvfb xauth xdotool imagemagick)
+mirval_test_packages=(libgtest-dev tmux xvfb xauth xdotool imagemagick man-db)
 
-# mirval_build <build directory> [cmake options...]: configures once, builds.
+# The value of NAME in the cache of build folder $1, or nothing.
+mirval_cached_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2>/dev/null | head -n 1
+}
+
+# Why build folder $1 must be configured with the options that follow, or
+# nothing when it is configured with them already: every -DNAME=VALUE given
+# must hold in its cache.
+mirval_configure_reason() {
+  local dir="$1"
+  shift
+  if [ ! -f "$dir/CMakeCache.txt" ] || { [ ! -f "$dir/Makefile" ] && [ ! -f "$dir/build.ninja" ]; }; then
+    echo "a new build folder"
+    return
+  fi
+  local option name value cached changed=()
+  for option in "$@"; do
+    case "$option" in
+      -D*=*)
+        name="${option#-D}"
+        name="${name%%=*}"
+        name="${name%%:*}"
+        value="${option#*=}"
+        cached="$(mirval_cached_value "$dir" "$name")"
+        [ "$cached" = "$value" ] || changed+=("$name ${cached:-(unset)} -> $value")
+        ;;
+    esac
+  done
+  if [ ${#changed[@]} -gt 0 ]; then
+    local text="options changed:" change
+    for change in "${changed[@]}"; do text+=" $change;"; done
+    echo "${text%;}"
+  fi
+}
+
+# mirval_build <build directory> [cmake options...]: configures when the
+# folder is new or its options differ from those given, then builds. The
+# build tool's progress lines are shown; a build with nothing to do shows
+# nothing. The whole output is kept in <build directory>/build.log.
 mirval_build() {
   local dir="$1"
   shift
   mkdir -p "$dir"
   local log="$dir/build.log"
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
+  local shown="${dir#"$mirval_root"/}"
+  local reason
+  reason="$(mirval_configure_reason "$dir" "$@")"
+  if [ -n "$reason" ]; then
+    echo "Configuring $shown ($reason) ..." >&2
     cmake -S "$mirval_root" -B "$dir" "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
   fi
-  echo "Building in ${dir#"$mirval_root"/} ..." >&2
-  cmake --build "$dir" -j "$(nproc)" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+  # Lines of targets that were already up to date say nothing new.
+  local -
+  set -o pipefail
+  if ! cmake --build "$dir" -j "$(nproc)" 2>&1 | tee "$log" |
+    { grep --line-buffered -v -e '^\[ *[0-9]*%\] Built target ' \
+      -e '^Consolidate compiler generated dependencies' >&2 || true; }; then
+    echo "The build failed; its whole output is in $shown/build.log" >&2
+    return 1
+  fi
 }

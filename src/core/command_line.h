@@ -2,6 +2,7 @@
 // the named files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ void InitSettings(const std::vector<std::string>& arguments);
 // option letter and a value; "?" as the first argument shows the usage screen
 // and ends the program.
 void ParseCommandLine(const std::vector<std::string>& arguments);
+
+// "--help" or "--version" anywhere on the command line (the first of them
+// counts): the text for standard output, after which the program ends with
+// exit code 0 without starting the terminal. Nothing for any other command
+// line.
+std::optional<std::string> StandardOptionText(const std::vector<std::string>& arguments);
 
 // The usage screen, a key, the help screen; ends the program with exit code 0.
 [[noreturn]] void ShowUsage();

@@ -21,8 +21,13 @@ TEST(ParseCommandLine, OptionsSetTheirFields) {
       {{"-iPIC.BMP"}, "any marker character works", [](auto& s) { return s.InputName == "PIC.BMP"; }},
       {{"/pp.bmp"}, "slash too", [](auto& s) { return s.PatternName == "P.BMP"; }},
       {{"+iA.BMP", "+iB.BMP"}, "a later option wins", [](auto& s) { return s.InputName == "B.BMP"; }},
-      {{"+cMY.MAP"}, "C sets nothing", [](auto& s) { return s.ColorMapName == "MIR1.MAP"; }},
+      {{"+cmy.map"}, "C, as the usage screen shows, sets the colour map",
+       [](auto& s) { return s.ColorMapName == "MY.MAP"; }},
       {{"+mMY.MAP"}, "M sets the colour map", [](auto& s) { return s.ColorMapName == "MY.MAP"; }},
+      {{"+mA.MAP", "-cB.MAP"}, "C and M are one option: the later wins",
+       [](auto& s) { return s.ColorMapName == "B.MAP"; }},
+      {{"--help", "--version"}, "the long options set nothing here",
+       [](auto& s) { return s.ExecuteMode == "MENU" && s.InputName == "TORUS.BMP"; }},
       {{"+ohid.bmp"}, "output", [](auto& s) { return s.OutputName == "HID.BMP"; }},
       {{"+z2.5"}, "Z decimal", [](auto& s) { return s.ZScale == 2.5; }},
       {{"+z35"}, "Z not limited to 0..20", [](auto& s) { return s.ZScale == 35; }},
@@ -77,6 +82,13 @@ TEST(InitSettings, MissingFilesBecomeNulAndThePatternWidthIsRead) {
   EXPECT_EQ(Settings.RepeatScale, 100);
   EXPECT_EQ(Settings.ColorMapName, "NUL");
   EXPECT_EQ(Settings.OutputName, "HIDDEN.BMP");
+
+  testing_support::WriteText("my.map", "0 0 0\r\n");
+  platform::StartHeadless();
+  InitSettings({"+cMY.MAP"});
+  EXPECT_EQ(Settings.ColorMapName, "MY.MAP") << "+c names an existing colour map";
+  InitSettings({"+cNONE.MAP"});
+  EXPECT_EQ(Settings.ColorMapName, "NUL") << "+c names a missing colour map";
 
   platform::StartHeadless("k");
   InitSettings({"+pNOPE.BMP"});
