@@ -55,7 +55,7 @@ class MenuHideTest : public ::testing::Test {
     Settings.ColorMapName = "NUL";
     Settings.PatternWidth = 4;
     Settings.RepeatScale = 4;
-    return HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP");
+    return HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP").outcome;
   }
   // The output's colour table holds the grey ramp: entry i is 4 x (i div 4)
   // in blue, green and red.
