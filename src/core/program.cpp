@@ -13,6 +13,9 @@
 #include "ui/main_menu.h"
 
 int RunBatch() {
+  // A batch run is unattended: bytes on a piped standard input are data for
+  // its waits, never a key (or a Ctrl-Break) that stops the hiding.
+  platform::SetPipedInputCountsAsKey(false);
   if (Settings.InputName == kNoFile || Settings.PatternName == kNoFile) {
     ReportMissingFile("Necessary");
     platform::RestoreStartTextMode();
@@ -23,9 +26,6 @@ int RunBatch() {
   platform::WriteLn("Hiding: " + Settings.InputName + " w/ " + Settings.PatternName + " --> " +
                     Settings.OutputName + " <-- " + Settings.ColorMapName);
   platform::WriteLn("      Lines to Process");
-  // A batch run is unattended: bytes on a piped standard input are data for
-  // the waits, never a key that stops the hiding.
-  platform::SetPipedInputCountsAsKey(false);
   const HideResult result = HideImage(Settings.InputName, Settings.PatternName, Settings.OutputName);
   platform::RestoreStartTextMode();
   switch (result.outcome) {
