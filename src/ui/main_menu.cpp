@@ -81,7 +81,6 @@ void Hide() {
   if (result.outcome != HideOutcome::kRefused) return;
   if (platform::WhereX() != 1) platform::WriteLn();
   WriteColored(FitText(result.refusal, platform::kConsoleColumns - 1), kColorBlinkingLightRed);
-  platform::WriteLn();
   ReadKeyPress();
 }
 
