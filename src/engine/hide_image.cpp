@@ -30,12 +30,7 @@ int requestedWorkers = -1;
 
 // Why the run cannot be made, in one line, before anything is written or
 // shown; the caller tells the user.
-HideResult Refuse(std::string message) {
-  HideResult result;
-  result.outcome = HideOutcome::kRefused;
-  result.refusal = std::move(message);
-  return result;
-}
+HideResult Refuse(std::string message) { return HideResult{HideOutcome::kRefused, std::move(message), 0, 0}; }
 
 // Why the reader cannot take this picture, or an empty text when it can.
 std::string LayoutProblem(const std::string& name, const BmpInfoHeader& info) {
@@ -241,11 +236,7 @@ HideResult HideImage(const std::string& inputName, const std::string& patternNam
     // the output, never closed, is dropped and an older file stays.
     if (platform::GraphOpen()) platform::CloseGraph();
     Settings.GraphicsActive = false;
-    HideResult result;
-    result.outcome = outcome;
-    result.rowsWritten = rowsWritten;
-    result.rowsTotal = H;
-    return result;
+    return HideResult{outcome, {}, rowsWritten, H};
   }
 
   // A run stopped by a key keeps the rows it made, the bottom ones of the
@@ -274,9 +265,5 @@ HideResult HideImage(const std::string& inputName, const std::string& patternNam
   WritePaletteAsColorTable(output);
   output.Close();
   if (Settings.GraphicsActive) platform::CloseGraph();
-  HideResult result;
-  result.outcome = outcome;
-  result.rowsWritten = rowsWritten;
-  result.rowsTotal = H;
-  return result;
+  return HideResult{outcome, {}, rowsWritten, H};
 }

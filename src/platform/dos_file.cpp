@@ -212,7 +212,8 @@ const char* TemporaryFor(std::string_view name) {
 }
 
 // Creates the temporary for a new version of `name` and returns its
-// descriptor (open for reading and writing); `slot` is where it is noted.
+// descriptor (open for reading and writing); `slotIndex` is set to where it
+// is noted, and only when it is.
 int BeginReplacement(std::string_view name, int& slotIndex) {
   const std::string target = ReplacedFile(PathToCreate(name));
   if (target.empty() || target.size() >= PATH_MAX - 32) RaiseRuntimeError(kPathNotFound, "Rewrite", name);
@@ -222,14 +223,11 @@ int BeginReplacement(std::string_view name, int& slotIndex) {
   // in place.
   if (replacing && ::access(target.c_str(), W_OK) != 0) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
 
-  slotIndex = -1;
-  for (int i = 0; i < kReplacementSlots; ++i) {
-    if (!g_replacements[i].used) {
-      slotIndex = i;
-      break;
-    }
+  int freeSlot = -1;
+  for (int i = 0; i < kReplacementSlots && freeSlot < 0; ++i) {
+    if (!g_replacements[i].used) freeSlot = i;
   }
-  if (slotIndex < 0) RaiseRuntimeError(kTooManyOpenFiles, "Rewrite", name);
+  if (freeSlot < 0) RaiseRuntimeError(kTooManyOpenFiles, "Rewrite", name);
 
   std::string directory;
   std::string leaf;
@@ -238,8 +236,9 @@ int BeginReplacement(std::string_view name, int& slotIndex) {
   int fd = -1;
   std::string temporary;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    // A hidden name that no mask for pictures or colour maps matches.
-    temporary = JoinPath(directory, "." + leaf + "." + std::to_string(::getpid()) + "-" +
+    // A hidden name that no mask for pictures or colour maps matches, short
+    // enough for the file system whatever the length of the name it stands for.
+    temporary = JoinPath(directory, "." + leaf.substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
                                         std::to_string(counter++) + ".tmp");
     fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
@@ -247,11 +246,12 @@ int BeginReplacement(std::string_view name, int& slotIndex) {
   if (fd < 0) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
   if (replacing) (void)::fchmod(fd, old.st_mode & 07777);  // the new version keeps the old one's access
 
-  ReplacementSlot& slot = g_replacements[slotIndex];
+  ReplacementSlot& slot = g_replacements[freeSlot];
   std::memcpy(slot.target, target.c_str(), target.size() + 1);
   std::memcpy(slot.temporary, temporary.c_str(), temporary.size() + 1);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // the names before the flag, for the handler
   slot.used = 1;
+  slotIndex = freeSlot;
   return fd;
 }
 
