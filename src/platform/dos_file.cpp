@@ -233,13 +233,17 @@ int BeginReplacement(std::string_view name, int& slotIndex) {
   std::string leaf;
   SplitPath(target, directory, leaf);
   static std::atomic<unsigned> counter{0};
+  // A hidden name that no mask for pictures or colour maps matches, short
+  // enough for the file system whatever the length of the name it stands for.
+  std::string prefix = ".";
+  prefix.append(leaf, 0, 200);
+  prefix += '.';
+  prefix += std::to_string(::getpid());
+  prefix += '-';
   int fd = -1;
   std::string temporary;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    // A hidden name that no mask for pictures or colour maps matches, short
-    // enough for the file system whatever the length of the name it stands for.
-    temporary = JoinPath(directory, "." + leaf.substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++) + ".tmp");
+    temporary = JoinPath(directory, prefix + std::to_string(counter++) + ".tmp");
     fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
   }
