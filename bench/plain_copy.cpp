@@ -1,6 +1,8 @@
 // The floor a hiding run is measured against: read the depth map row by row
 // and write a file of the output's size through a one-row buffer, as plainly
-// as possible. Usage: plain_copy <input BMP> <output file>
+// as possible, and put it on the disk before it counts as written, as the
+// program does with every file it completes. Usage: plain_copy <input BMP>
+// <output file>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,5 +34,6 @@ int main(int argc, char** argv) {
     if (::write(out, row.data(), stride) != static_cast<ssize_t>(stride)) return 1;
   }
   ::close(in);
+  if (::fsync(out) != 0) return 1;
   return ::close(out) == 0 ? 0 : 1;
 }

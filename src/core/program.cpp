@@ -1,5 +1,7 @@
 #include "core/program.h"
 
+#include <string>
+
 #include "core/command_line.h"
 #include "core/settings.h"
 #include "display/graphics_screen.h"
@@ -11,21 +13,36 @@
 #include "ui/main_menu.h"
 
 int RunBatch() {
-  int exitCode = 0;
+  // A batch run is unattended: bytes on a piped standard input are data for
+  // its waits, never a key (or a Ctrl-Break) that stops the hiding.
+  platform::SetPipedInputCountsAsKey(false);
   if (Settings.InputName == kNoFile || Settings.PatternName == kNoFile) {
     ReportMissingFile("Necessary");
-    exitCode = kExitFileMissing;
-  } else {
-    platform::ClrScr();
-    ShowBanner();
-    platform::WriteLn("Hiding: " + Settings.InputName + " w/ " + Settings.PatternName + " --> " +
-                      Settings.OutputName + " <-- " + Settings.ColorMapName);
-    platform::WriteLn("      Lines to Process");
-    const HideOutcome outcome = HideImage(Settings.InputName, Settings.PatternName, Settings.OutputName);
-    if (outcome != HideOutcome::kHidden) exitCode = kExitNothingHidden;
+    platform::RestoreStartTextMode();
+    return kExitFileMissing;
   }
+  platform::ClrScr();
+  ShowBanner();
+  platform::WriteLn("Hiding: " + Settings.InputName + " w/ " + Settings.PatternName + " --> " +
+                    Settings.OutputName + " <-- " + Settings.ColorMapName);
+  platform::WriteLn("      Lines to Process");
+  const HideResult result = HideImage(Settings.InputName, Settings.PatternName, Settings.OutputName);
   platform::RestoreStartTextMode();
-  return exitCode;
+  switch (result.outcome) {
+    case HideOutcome::kHidden:
+      return 0;
+    case HideOutcome::kRefused:
+      WriteColored(result.refusal, kColorBlinkingLightRed);
+      platform::WriteLn();
+      break;
+    case HideOutcome::kStoppedByKey:
+      platform::WriteLn("Stopped by a key: " + std::to_string(result.rowsWritten) + " of " +
+                        std::to_string(result.rowsTotal) + " rows written to " + Settings.OutputName);
+      break;
+    case HideOutcome::kUndecodable:
+      break;  // the reader said why
+  }
+  return kExitNothingHidden;
 }
 
 int RunProgram(const std::vector<std::string>& arguments) {
@@ -45,7 +62,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
     // The closing line lands in the terminal's normal scrollback.
     platform::RestoreStartTextMode();
   }
-  if (Settings.ExecuteMode == "BATCH") {
+  if (Settings.ExecuteMode == "BATCH" && exitCode == 0) {
     platform::WriteLn();
     platform::WriteLn("Hidden: " + Settings.InputName + " w/ " + Settings.PatternName + " -> " +
                       Settings.OutputName + " <- " + Settings.ColorMapName);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bmp/bmp_file.h"
+#include "colormap/colormap_file.h"
 #include "core/settings.h"
 #include "display/file_display.h"
 #include "display/palette_access.h"
@@ -20,7 +21,6 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/console_helpers.h"
-#include "ui/menu_support.h"
 
 namespace {
 
@@ -28,14 +28,9 @@ constexpr int kLargestCoordinate = 32767;  // widths, heights and depths are 16-
 
 int requestedWorkers = -1;
 
-// Says in one line why the run cannot be made, before anything is written.
-HideOutcome Refuse(const std::string& message) {
-  if (platform::GraphOpen()) platform::CloseGraph();
-  WriteColored(message, kColorBlinkingLightRed);
-  platform::WriteLn();
-  if (Settings.ExecuteMode == "MENU") ReadKeyPress();
-  return HideOutcome::kRefused;
-}
+// Why the run cannot be made, in one line, before anything is written or
+// shown; the caller tells the user.
+HideResult Refuse(std::string message) { return HideResult{HideOutcome::kRefused, std::move(message), 0, 0}; }
 
 // Why the reader cannot take this picture, or an empty text when it can.
 std::string LayoutProblem(const std::string& name, const BmpInfoHeader& info) {
@@ -46,6 +41,9 @@ std::string LayoutProblem(const std::string& name, const BmpInfoHeader& info) {
   if (info.biHeight < 0) return name + " stores its rows top-down (negative height), which MIRVAL cannot read";
   if (info.biHeight > kLargestCoordinate) {
     return name + " is " + std::to_string(info.biHeight) + " pixels high; MIRVAL takes 0 to 32767";
+  }
+  if (info.biWidth == 0 || info.biHeight == 0) {
+    return name + " has no pixels (" + std::to_string(info.biWidth) + " x " + std::to_string(info.biHeight) + ")";
   }
   return {};
 }
@@ -75,22 +73,17 @@ void FusionMarks(const BmpInfoHeader& info, int R) {
 
 void SetHidingWorkers(int workers) { requestedWorkers = workers; }
 
-HideOutcome HideImage(const std::string& inputName, const std::string& patternName,
-                      const std::string& outputName) {
-  // In menu mode the depth map goes on the screen first, and the stereogram is
-  // drawn over it row by row. The display leaves the screen open and skips
-  // the palette commands, which come when the stereogram is finished.
-  Settings.DisplayFromHiding = true;
-  if (Settings.ExecuteMode == "MENU") ShowPictureFile(inputName, Settings.ColorMapName, Settings.ExecuteMode);
-  Settings.DisplayFromHiding = false;
-
+HideResult HideImage(const std::string& inputName, const std::string& patternName,
+                     const std::string& outputName) {
+  const bool menu = Settings.ExecuteMode == "MENU";
   platform::DosFile input;
   platform::DosFile pattern;
   input.Reset(inputName);
   pattern.Reset(patternName);
 
-  // Everything is checked before the output is created, so that a refusal
-  // never destroys an existing picture.
+  // Everything is checked before a screen is asked for and before the output
+  // is created, so that a refusal is told at once and never destroys an
+  // existing picture.
   if (input.FileSize() < kHeadersBytes) return Refuse(inputName + " is too short to be a BMP file");
   BmpFileHeader inputHeader;
   BmpInfoHeader inputInfo;
@@ -121,6 +114,22 @@ HideOutcome HideImage(const std::string& inputName, const std::string& patternNa
   if (SameFile(outputName, inputName) || SameFile(outputName, patternName)) {
     return Refuse("The output " + outputName + " would overwrite the depth map or the pattern");
   }
+  if (SameFile(outputName, Settings.ColorMapName)) {
+    return Refuse("The output " + outputName + " would overwrite the colour map");
+  }
+
+  // A batch run gives the output the colour map's colours. The map is read
+  // now: one that cannot be read ends the run with its runtime error before
+  // any output exists.
+  DacPalette mapColors{};
+  if (!menu) mapColors = ColorMapPalette(ReadColorMapFile(Settings.ColorMapName));
+
+  // In menu mode the depth map goes on the screen first, and the stereogram is
+  // drawn over it row by row. The display leaves the screen open and skips
+  // the palette commands, which come when the stereogram is finished.
+  Settings.DisplayFromHiding = true;
+  if (menu) ShowPictureFile(inputName, Settings.ColorMapName, Settings.ExecuteMode);
+  Settings.DisplayFromHiding = false;
 
   platform::DosFile output;
   output.Rewrite(outputName);
@@ -187,7 +196,7 @@ HideOutcome HideImage(const std::string& inputName, const std::string& patternNa
         // The pattern repeats from its first stored row with the period of its rows.
         if (pattern.Eof()) pattern.Seek(patternHeader.bfOffBits);
         if (!ReadBmpRow(pattern, patternInfo, patternRow) || !ReadBmpRow(input, inputInfo, depthMapRow)) {
-          outcome = HideOutcome::kStopped;
+          outcome = HideOutcome::kUndecodable;
           break;
         }
         std::memcpy(block.PatternRow(block.rowCount), patternRow.data(), patternRow.size());
@@ -219,20 +228,42 @@ HideOutcome HideImage(const std::string& inputName, const std::string& patternNa
     pipeline.ReleaseOldest();
   }
 
-  WriteBmpFileSize(output, static_cast<uint32_t>(kPixelDataOffset + rowsWritten * outputStride));
   input.Close();
   pattern.Close();
+
+  if (outcome == HideOutcome::kUndecodable) {
+    // The reader has told the user and closed the screen. The run ends here;
+    // the output, never closed, is dropped and an older file stays.
+    if (platform::GraphOpen()) platform::CloseGraph();
+    Settings.GraphicsActive = false;
+    return HideResult{outcome, {}, rowsWritten, H};
+  }
+
+  // A run stopped by a key keeps the rows it made, the bottom ones of the
+  // picture, as a shorter picture whose header says so.
+  if (rowsWritten < H) {
+    outcome = HideOutcome::kStoppedByKey;
+    outputInfo.biHeight = static_cast<int32_t>(rowsWritten);
+    outputInfo.biSizeImage = static_cast<uint32_t>(rowsWritten * outputStride);
+  }
+  outputHeader.bfSize = static_cast<uint32_t>(kPixelDataOffset + rowsWritten * outputStride);
+  output.Seek(0);
+  WriteBmpHeaders(output, outputHeader, outputInfo);
 
   if (Settings.GraphicsActive) {
     for (int x = platform::GetMaxX(); x >= W; --x) platform::PutPixel(x, 0, 0);
   }
   Beep();
   if (Settings.GraphicsActive) FusionMarks(inputInfo, R);
-  PaletteEffects(Settings.PatternName, Settings.ColorMapName, Settings.ExecuteMode);
+  if (menu) {
+    PaletteEffects(Settings.PatternName, Settings.ColorMapName, Settings.ExecuteMode);
+  } else {
+    WriteDacBlock(0, 256, mapColors);
+  }
 
   // The palette left on the screen becomes the colour table.
   WritePaletteAsColorTable(output);
   output.Close();
   if (Settings.GraphicsActive) platform::CloseGraph();
-  return outcome;
+  return HideResult{outcome, {}, rowsWritten, H};
 }

@@ -7,8 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "platform/dos_file_internal.h"
 
 namespace platform {
 
@@ -78,11 +85,49 @@ void RaiseRuntimeError(int code, std::string_view operation, std::string_view fi
 
 bool IsNullDevice(std::string_view name) { return UpperCase(name) == "NUL"; }
 
+std::string ResolveDirectory(std::string_view directory) {
+  const std::string typed(directory);
+  if (IsDirectory(typed)) return typed;
+  // Component by component: each one as typed where that exists, else an
+  // entry of the same name in another letter case.
+  std::string current = typed.starts_with('/') ? "/" : ".";
+  size_t start = 0;
+  while (start <= typed.size()) {
+    size_t end = typed.find('/', start);
+    if (end == std::string::npos) end = typed.size();
+    const std::string component = typed.substr(start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;
+    const std::string exact = JoinPath(current, component);
+    if (IsDirectory(exact)) {
+      current = exact;
+      continue;
+    }
+    if (component == "." || component == "..") return {};
+    DIR* dir = ::opendir(current.c_str());
+    if (dir == nullptr) return {};
+    const std::string wanted = UpperCase(component);
+    std::vector<std::string> matches;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (UpperCase(entry->d_name) == wanted && IsDirectory(JoinPath(current, entry->d_name))) {
+        matches.emplace_back(entry->d_name);
+      }
+    }
+    ::closedir(dir);
+    if (matches.empty()) return {};
+    std::sort(matches.begin(), matches.end());
+    current = JoinPath(current, matches.front());
+  }
+  return current;
+}
+
 std::string ResolveExistingPath(std::string_view name) {
-  std::string directory;
+  std::string typedDirectory;
   std::string leaf;
-  SplitPath(name, directory, leaf);
+  SplitPath(name, typedDirectory, leaf);
   if (leaf.empty()) return {};
+  const std::string directory = ResolveDirectory(typedDirectory);
+  if (directory.empty()) return {};
   if (::access(JoinPath(directory, leaf).c_str(), F_OK) == 0) return JoinPath(directory, leaf);
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return {};
@@ -99,42 +144,185 @@ std::string ResolveExistingPath(std::string_view name) {
 
 namespace {
 
-// The path of an existing file to open for reading, or the runtime error:
-// 2 when the directory exists but the file does not, 3 when the directory
-// does not, 5 for a directory.
-std::string PathToOpen(std::string_view name) {
-  const std::string path = ResolveExistingPath(name);
-  if (path.empty()) {
-    std::string directory;
-    std::string leaf;
-    SplitPath(name, directory, leaf);
-    RaiseRuntimeError(IsDirectory(directory) ? kFileNotFound : kPathNotFound, "Reset", name);
-  }
-  if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Reset", name);
-  return path;
-}
-
 // The path to create: an existing file of that name in any letter case, or a
 // new upper-case name; 3 when the directory does not exist, 5 for a directory.
 std::string PathToCreate(std::string_view name) {
   std::string path = ResolveExistingPath(name);
   if (path.empty()) {
-    std::string directory;
+    std::string typedDirectory;
     std::string leaf;
-    SplitPath(name, directory, leaf);
-    if (!IsDirectory(directory)) RaiseRuntimeError(kPathNotFound, "Rewrite", name);
+    SplitPath(name, typedDirectory, leaf);
+    const std::string directory = ResolveDirectory(typedDirectory);
+    if (directory.empty()) RaiseRuntimeError(kPathNotFound, "Rewrite", name);
     path = JoinPath(directory, UpperCase(leaf));
   }
   if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Rewrite", name);
   return path;
 }
 
+// --- Writing beside, then replacing -------------------------------------------
+//
+// A file being written lives under a temporary name in the folder of the file
+// it replaces, and takes that file's place only when it is closed complete.
+// The slots below name the files being written, so that a signal handler can
+// remove them (plain characters and a flag: async-signal-safe) and so that
+// the program can read back what it is writing under the final name.
+
+constexpr int kReplacementSlots = 16;
+
+struct ReplacementSlot {
+  volatile std::sig_atomic_t used;
+  char target[PATH_MAX];     // the absolute path of the file to replace
+  char temporary[PATH_MAX];  // where the new contents are written meanwhile
+};
+
+ReplacementSlot g_replacements[kReplacementSlots];
+
+// The absolute path of the file that a new version of `path` replaces: a
+// symbolic link is followed to the file it names, so the link stays.
+std::string ReplacedFile(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  std::string directory;
+  std::string leaf;
+  SplitPath(path, directory, leaf);
+  if (::realpath(directory.c_str(), resolved) == nullptr) return {};
+  return JoinPath(resolved, leaf);
+}
+
+// The temporary that stands for `name` while it is being written, or nullptr.
+const char* TemporaryFor(std::string_view name) {
+  bool anyUsed = false;
+  for (const ReplacementSlot& slot : g_replacements) anyUsed = anyUsed || slot.used;
+  if (!anyUsed) return nullptr;
+  std::string path = ResolveExistingPath(name);
+  if (path.empty()) {
+    std::string typedDirectory;
+    std::string leaf;
+    SplitPath(name, typedDirectory, leaf);
+    const std::string directory = ResolveDirectory(typedDirectory);
+    if (directory.empty() || leaf.empty()) return nullptr;
+    path = JoinPath(directory, UpperCase(leaf));
+  }
+  const std::string target = ReplacedFile(path);
+  for (const ReplacementSlot& slot : g_replacements) {
+    if (slot.used && target == slot.target) return slot.temporary;
+  }
+  return nullptr;
+}
+
+// Creates the temporary for a new version of `name` and returns its
+// descriptor (open for reading and writing); `slotIndex` is set to where it
+// is noted, and only when it is.
+int BeginReplacement(std::string_view name, int& slotIndex) {
+  const std::string target = ReplacedFile(PathToCreate(name));
+  if (target.empty() || target.size() >= PATH_MAX - 32) RaiseRuntimeError(kPathNotFound, "Rewrite", name);
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  // A file the user may not write stays as it is, as when it was written
+  // in place.
+  if (replacing && ::access(target.c_str(), W_OK) != 0) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
+
+  int freeSlot = -1;
+  for (int i = 0; i < kReplacementSlots && freeSlot < 0; ++i) {
+    if (!g_replacements[i].used) freeSlot = i;
+  }
+  if (freeSlot < 0) RaiseRuntimeError(kTooManyOpenFiles, "Rewrite", name);
+
+  std::string directory;
+  std::string leaf;
+  SplitPath(target, directory, leaf);
+  static std::atomic<unsigned> counter{0};
+  // A hidden name that no mask for pictures or colour maps matches, short
+  // enough for the file system whatever the length of the name it stands for.
+  std::string prefix = ".";
+  prefix.append(leaf, 0, 200);
+  prefix += '.';
+  prefix += std::to_string(::getpid());
+  prefix += '-';
+  int fd = -1;
+  std::string temporary;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = JoinPath(directory, prefix + std::to_string(counter++) + ".tmp");
+    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) RaiseRuntimeError(ErrorForErrno(errno), "Rewrite", name);
+  if (replacing) (void)::fchmod(fd, old.st_mode & 07777);  // the new version keeps the old one's access
+
+  ReplacementSlot& slot = g_replacements[freeSlot];
+  std::memcpy(slot.target, target.c_str(), target.size() + 1);
+  std::memcpy(slot.temporary, temporary.c_str(), temporary.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // the names before the flag, for the handler
+  slot.used = 1;
+  slotIndex = freeSlot;
+  return fd;
+}
+
+// Removes the temporary: the file it would have replaced stays as it was.
+void AbandonReplacement(int slotIndex) {
+  ReplacementSlot& slot = g_replacements[slotIndex];
+  ::unlink(slot.temporary);
+  slot.used = 0;
+}
+
+// Puts the complete temporary, already flushed to the disk and closed, in
+// the place of the file it replaces.
+void CommitReplacement(int slotIndex, std::string_view name) {
+  ReplacementSlot& slot = g_replacements[slotIndex];
+  if (::rename(slot.temporary, slot.target) != 0) {
+    AbandonReplacement(slotIndex);
+    RaiseRuntimeError(kDiskWriteError, "Close", name);
+  }
+  slot.used = 0;
+  // The new directory entry to the disk as well.
+  std::string directory;
+  std::string leaf;
+  SplitPath(slot.target, directory, leaf);
+  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+// The path of an existing file to open for reading, or the runtime error:
+// 2 when the directory exists but the file does not, 3 when the directory
+// does not, 5 for a directory. A file this program is writing reads as what
+// has been written so far.
+std::string PathToOpen(std::string_view name) {
+  if (const char* temporary = TemporaryFor(name)) return temporary;
+  const std::string path = ResolveExistingPath(name);
+  if (path.empty()) {
+    std::string directory;
+    std::string leaf;
+    SplitPath(name, directory, leaf);
+    RaiseRuntimeError(ResolveDirectory(directory).empty() ? kPathNotFound : kFileNotFound, "Reset", name);
+  }
+  if (IsDirectory(path)) RaiseRuntimeError(kAccessDenied, "Reset", name);
+  return path;
+}
+
 }  // namespace
+
+namespace detail {
+
+void RemoveUnfinishedFilesFromSignal() {
+  for (ReplacementSlot& slot : g_replacements) {
+    if (slot.used) {
+      ::unlink(slot.temporary);
+      slot.used = 0;
+    }
+  }
+}
+
+}  // namespace detail
 
 // --- DosFile -----------------------------------------------------------------
 
 DosFile::~DosFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (replacementSlot_ >= 0) AbandonReplacement(replacementSlot_);
 }
 
 void DosFile::Reset(std::string_view name) { Open(name, false); }
@@ -152,14 +340,13 @@ void DosFile::Open(std::string_view name, bool writing) {
     open_ = true;
     return;
   }
-  const char* operation = writing ? "Rewrite" : "Reset";
-  const std::string path = writing ? PathToCreate(name) : PathToOpen(name);
-  fd_ = writing ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
-                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), operation, name);
-  if (!writing) {
+  if (writing) {
+    fd_ = BeginReplacement(name, replacementSlot_);
+  } else {
+    fd_ = ::open(PathToOpen(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) RaiseRuntimeError(ErrorForErrno(errno), "Reset", name);
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) RaiseRuntimeError(kDiskReadError, operation, name);
+    if (::fstat(fd_, &info) != 0) RaiseRuntimeError(kDiskReadError, "Reset", name);
     size_ = static_cast<int64_t>(info.st_size);
   }
   null_ = false;
@@ -169,11 +356,17 @@ void DosFile::Open(std::string_view name, bool writing) {
 void DosFile::Close() {
   RequireOpen("Close");
   open_ = false;
-  if (fd_ >= 0) {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    if (result != 0) RaiseRuntimeError(kDiskWriteError, "Close", name_);
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  const int slot = std::exchange(replacementSlot_, -1);
+  // A new file goes to the disk before it takes the old one's place.
+  bool written = slot < 0 || ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written) {
+    if (slot >= 0) AbandonReplacement(slot);
+    RaiseRuntimeError(kDiskWriteError, "Close", name_);
   }
+  if (slot >= 0) CommitReplacement(slot, name_);
 }
 
 void DosFile::RequireOpen(std::string_view operation) const {
@@ -272,6 +465,7 @@ constexpr int kCtrlZ = 26;
 
 DosTextFile::~DosTextFile() {
   if (file_ != nullptr) std::fclose(file_);
+  if (replacementSlot_ >= 0) AbandonReplacement(replacementSlot_);
 }
 
 void DosTextFile::Reset(std::string_view name) { Open(name, false); }
@@ -286,9 +480,19 @@ void DosTextFile::Open(std::string_view name, bool writing) {
     null_ = true;
     return;
   }
-  const std::string path = writing ? PathToCreate(name) : PathToOpen(name);
-  file_ = std::fopen(path.c_str(), writing ? "wbe" : "rbe");
-  if (file_ == nullptr) RaiseRuntimeError(ErrorForErrno(errno), writing ? "Rewrite" : "Reset", name);
+  if (writing) {
+    const int fd = BeginReplacement(name, replacementSlot_);
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      AbandonReplacement(std::exchange(replacementSlot_, -1));
+      RaiseRuntimeError(ErrorForErrno(error), "Rewrite", name);
+    }
+  } else {
+    file_ = std::fopen(PathToOpen(name).c_str(), "rbe");
+    if (file_ == nullptr) RaiseRuntimeError(ErrorForErrno(errno), "Reset", name);
+  }
 }
 
 void DosTextFile::Close() {
@@ -297,10 +501,20 @@ void DosTextFile::Close() {
     return;
   }
   if (file_ == nullptr) RaiseRuntimeError(kFileNotOpen, "Close", name_);
-  const bool failed = std::ferror(file_) != 0;
-  const int result = std::fclose(file_);
-  file_ = nullptr;
-  if (writing_ && (failed || result != 0)) RaiseRuntimeError(kDiskWriteError, "Close", name_);
+  std::FILE* file = std::exchange(file_, nullptr);
+  const int slot = std::exchange(replacementSlot_, -1);
+  bool written = true;
+  if (writing_) {
+    written = std::fflush(file) == 0 && std::ferror(file) == 0;
+    // A new file goes to the disk before it takes the old one's place.
+    if (slot >= 0) written = ::fsync(::fileno(file)) == 0 && written;
+  }
+  written = std::fclose(file) == 0 && written;
+  if (writing_ && !written) {
+    if (slot >= 0) AbandonReplacement(slot);
+    RaiseRuntimeError(kDiskWriteError, "Close", name_);
+  }
+  if (slot >= 0) CommitReplacement(slot, name_);
 }
 
 int DosTextFile::PeekChar() {
@@ -380,11 +594,13 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
 }
 
 std::vector<std::string> FindFiles(std::string_view mask) {
-  std::string directory;
+  std::string typedDirectory;
   std::string leafMask;
-  SplitPath(mask, directory, leafMask);
+  SplitPath(mask, typedDirectory, leafMask);
   std::vector<std::string> names;
   if (leafMask.empty()) return names;
+  const std::string directory = ResolveDirectory(typedDirectory);
+  if (directory.empty()) return names;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {

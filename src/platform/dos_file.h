@@ -40,23 +40,39 @@ bool IsNullDevice(std::string_view name);
 
 // The path of an existing directory entry whose name equals `name` without
 // regard to letter case (exact spelling preferred); empty when none exists.
-// A directory part, if any, is used as it stands.
+// The folders of a directory part are the user's: each is taken as typed
+// where it exists, else found without regard to letter case.
 std::string ResolveExistingPath(std::string_view name);
+
+// The existing folder that `directory` names, found as ResolveExistingPath
+// finds folders; empty when there is none.
+std::string ResolveDirectory(std::string_view directory);
 
 // A binary file, read and written in blocks. "NUL" reads as an empty file and
 // swallows writes. Every failure raises the runtime error.
+//
+// A file created by Rewrite is written beside the file it replaces, under a
+// temporary name in the same folder, and takes that file's place at Close.
+// Until then the old file stays as it was; a file never closed (an error, an
+// exception, the end of the program by a key or a signal) is removed and
+// leaves the old one untouched. While it is being written, opening its name
+// for reading reads what has been written so far.
 class DosFile {
  public:
   DosFile() = default;
-  ~DosFile();  // closes quietly
+  ~DosFile();  // closes quietly; a file being written is dropped
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
 
   // Opens an existing file for reading. 2 when it does not exist.
   void Reset(std::string_view name);
-  // Creates the file (an existing one, found case-insensitively, is
-  // truncated; a new one gets the upper-case name) for reading and writing.
+  // Creates the file for reading and writing: the new version of an
+  // existing one found case-insensitively, or a new file with the upper-case
+  // name. 3 when the folder does not exist, 5 when the file or the folder
+  // may not be written.
   void Rewrite(std::string_view name);
+  // Closes; a file made by Rewrite goes to the disk and replaces the old one
+  // (101 when that fails, and the old file stays).
   void Close();
 
   // Reads exactly `count` bytes; 100 when the file ends first.
@@ -81,6 +97,7 @@ class DosFile {
   size_t ReadDirect(uint8_t* buffer, size_t count, int64_t position);
 
   int fd_ = -1;
+  int replacementSlot_ = -1;  // a file made by Rewrite, until Close puts it in place
   bool open_ = false;
   bool null_ = false;
   int64_t position_ = 0;
@@ -94,7 +111,8 @@ class DosFile {
 };
 
 // A text file read character by character (Ctrl-Z or the physical end is the
-// end of the file) or written line by line with CR LF line ends.
+// end of the file) or written line by line with CR LF line ends. Rewrite and
+// Close replace a file as DosFile's do.
 class DosTextFile {
  public:
   DosTextFile() = default;
@@ -122,6 +140,7 @@ class DosTextFile {
   void Open(std::string_view name, bool writing);
 
   std::FILE* file_ = nullptr;
+  int replacementSlot_ = -1;
   bool null_ = false;
   bool writing_ = false;
   std::string name_;

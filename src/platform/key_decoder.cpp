@@ -1,5 +1,7 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace platform {
@@ -8,6 +10,7 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 // A longer parameter string is no key of ours; it is dropped at its end.
 constexpr size_t kMaxParameterBytes = 16;
+constexpr int kLargestParameter = 9999;  // beyond every key number
 
 constexpr int kScanF1 = 59;
 constexpr int kScanHome = 71;
@@ -183,7 +186,9 @@ void KeyDecoder::FinishCsi(uint8_t final, std::vector<int>& keys) {
     if (c == ';') {
       inFirst = false;
     } else if (c >= '0' && c <= '9') {
-      if (inFirst) firstNumber = firstNumber * 10 + (c - '0');
+      // Key numbers have two digits; a longer one names no key, and the cap
+      // keeps the value from overflowing.
+      if (inFirst) firstNumber = std::min(firstNumber * 10 + (c - '0'), kLargestParameter);
     } else {
       return;
     }

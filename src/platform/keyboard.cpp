@@ -43,6 +43,7 @@ struct Keyboard {
   bool breakCheck = false;
   bool breakPending = false;
   bool exhaustedCountsAsKey = false;
+  bool pipedInputCountsAsKey = true;
   bool bytesSinceFlush = false;  // the terminal delivered bytes since the last flush
   Clock::time_point lastByte{};
   void (*eventPump)() = nullptr;
@@ -57,13 +58,15 @@ volatile std::sig_atomic_t g_inputModesSaved = 0;
 volatile std::sig_atomic_t g_outputModesSaved = 0;
 volatile std::sig_atomic_t g_rawModeOn = 0;
 
-// Queues decoded codes. Ctrl-C becomes a break request while checking is on.
+// Queues decoded codes. Ctrl-C becomes a break request while checking is on,
+// unless it is a byte of a pipe whose bytes are not key presses.
 void Deliver(const std::vector<int>& codes) {
+  const bool typed = g_keyboard.source != Source::kStream || g_keyboard.pipedInputCountsAsKey;
   for (size_t i = 0; i < codes.size(); ++i) {
     if (codes[i] == 0 && i + 1 < codes.size()) {
       g_keyboard.queue.push_back(0);
       g_keyboard.queue.push_back(codes[++i]);
-    } else if (codes[i] == kKeyCtrlC && g_keyboard.breakCheck) {
+    } else if (codes[i] == kKeyCtrlC && g_keyboard.breakCheck && typed) {
       g_keyboard.breakPending = true;
     } else {
       g_keyboard.queue.push_back(codes[i]);
@@ -154,7 +157,7 @@ bool KeyPressed() {
   detail::BeginConsoleOperation();
   RunEventPump();
   detail::CurrentPresenter().Poll(detail::MutableConsoleScreen());
-  if (!g_keyboard.queue.empty()) return true;
+  if (!g_keyboard.queue.empty()) return g_keyboard.source != Source::kStream || g_keyboard.pipedInputCountsAsKey;
   if (InputExhausted()) return g_keyboard.exhaustedCountsAsKey;
   return false;
 }
@@ -172,6 +175,8 @@ bool InputExhausted() {
 }
 
 void SetExhaustedInputCountsAsKey(bool counts) { g_keyboard.exhaustedCountsAsKey = counts; }
+
+void SetPipedInputCountsAsKey(bool counts) { g_keyboard.pipedInputCountsAsKey = counts; }
 
 void SetBreakCheck(bool on) { g_keyboard.breakCheck = on; }
 bool BreakCheck() { return g_keyboard.breakCheck; }
@@ -297,6 +302,7 @@ void SleepWithEvents(int ms) {
 void ResetKeyboardSettings() {
   g_keyboard.breakCheck = false;
   g_keyboard.exhaustedCountsAsKey = false;
+  g_keyboard.pipedInputCountsAsKey = true;
 }
 
 }  // namespace detail

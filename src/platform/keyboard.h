@@ -35,6 +35,12 @@ bool InputExhausted();
 // batch run leaves it off so that the hiding runs to its end.
 void SetExhaustedInputCountsAsKey(bool counts);
 
+// Whether KeyPressed reports the keys of a standard input that is not a
+// terminal (a pipe or a file). On by default: a scripted menu stops drawings
+// as typed keys do. A batch run switches it off: a pipe's bytes are data for
+// its waits (ReadKey still reads them), never a key press that stops it.
+void SetPipedInputCountsAsKey(bool counts);
+
 // Ctrl-Break checking. While on, Ctrl-C (3) read from the keyboard ends the
 // program at the next console operation (the terminal is restored); while off
 // it is just the key 3.

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <exception>
 #include <memory>
 
 #include "platform/console_internal.h"
+#include "platform/dos_file_internal.h"
 #include "platform/graphics_internal.h"
 #include "platform/keyboard_internal.h"
 #include "platform/plain_presenter.h"
@@ -149,8 +151,10 @@ void OnSignal(int signal) {
     return;
   }
   // SIGQUIT (Ctrl-\) always ends at once; so does a second ending signal,
-  // when the program did not get round to the first.
+  // when the program did not get round to the first. A file half written
+  // goes; the one it would have replaced stays.
   if (signal == SIGQUIT || g_endingSignals > 0) {
+    detail::RemoveUnfinishedFilesFromSignal();
     RestoreTerminalNow();
     _exit(128 + signal);
   }
@@ -169,6 +173,16 @@ void InstallSignalHandlers(bool on) {
 }
 
 void StopAtExit() { StopPlatform(); }
+
+// An exception nobody catches ends the program without unwinding, so no
+// destructor drops the files being written: drop them here.
+std::terminate_handler g_previousTerminate = nullptr;
+void OnTerminate() {
+  detail::RemoveUnfinishedFilesFromSignal();
+  RestoreTerminalNow();
+  if (g_previousTerminate != nullptr) g_previousTerminate();
+  std::abort();
+}
 
 }  // namespace
 
@@ -193,6 +207,7 @@ void StartPlatform() {
   InstallSignalHandlers(true);
   if (!g_atExitRegistered) {
     std::atexit(StopAtExit);
+    g_previousTerminate = std::set_terminate(OnTerminate);
     g_atExitRegistered = true;
   }
 

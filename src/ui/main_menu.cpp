@@ -70,12 +70,18 @@ void WriteOption(int row, std::string_view label, const std::string& value) {
 }
 
 void Hide() {
-  if (!NamesNoFile(Settings.InputName) && !NamesNoFile(Settings.PatternName)) {
-    // The pipeline shows its own messages; its outcome needs nothing more here.
-    HideImage(Settings.InputName, Settings.PatternName, Settings.OutputName);
-  } else {
+  if (NamesNoFile(Settings.InputName) || NamesNoFile(Settings.PatternName)) {
     ReportMissingFile("Necessary");
+    return;
   }
+  // The pipeline refuses before it asks for a screen; the refusal goes on a
+  // line of its own below what the menu shows. Its other outcomes need
+  // nothing more here.
+  const HideResult result = HideImage(Settings.InputName, Settings.PatternName, Settings.OutputName);
+  if (result.outcome != HideOutcome::kRefused) return;
+  if (platform::WhereX() != 1) platform::WriteLn();
+  WriteColored(FitText(result.refusal, platform::kConsoleColumns - 1), kColorBlinkingLightRed);
+  ReadKeyPress();
 }
 
 // Runs `action` when `name` names a file, else says which file is missing.

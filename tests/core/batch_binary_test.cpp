@@ -58,7 +58,7 @@ TEST_F(BatchBinaryTest, MissingDepthMapHidesNothingAndSaysSo) {
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_NE(run.output.find("Necessary File Missing -- Check CURRENT FILE SETTINGS"), std::string::npos)
       << run.output;
-  EXPECT_TRUE(HasLine(run.output, "Hidden: NUL w/ PT1.BMP -> HIDDEN.BMP <- MIR1.MAP")) << run.output;
+  EXPECT_EQ(run.output.find("Hidden:"), std::string::npos) << run.output;
   EXPECT_TRUE(HasLine(run.output, "Back in the System...")) << run.output;
   EXPECT_FALSE(testing_support::Exists("HIDDEN.BMP"));
 }

@@ -15,6 +15,7 @@
 #include "platform/console_internal.h"
 #include "platform/console_presenter.h"
 #include "platform/dac.h"
+#include "platform/dos_file.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -139,15 +140,21 @@ TEST_F(GenerateInputTest, ColorTableIsThePaletteTheCommandsLeave) {
   }
 }
 
-// Records the colour table of MIRVAL.BMP the first time a key is awaited
-// while the file exists: that is inside the palette commands.
+// Records the colour table of MIRVAL.BMP, as the program reads it (palette
+// command O), the first time a key is awaited while the file is there: that
+// is inside the palette commands, while the file is still being written.
 struct ColorTableSpy : platform::ConsolePresenter {
   std::vector<uint8_t>* table;
   explicit ColorTableSpy(std::vector<uint8_t>* t) : table(t) {}
   void WaitingForInput(const platform::TextScreen&) override {
-    if (!table->empty() || !testing_support::Exists("MIRVAL.BMP")) return;
-    const std::vector<uint8_t> file = ReadBytes("MIRVAL.BMP");
-    if (file.size() >= 1078) table->assign(file.begin() + 54, file.begin() + 1078);
+    if (!table->empty()) return;
+    try {
+      platform::DosFile file;
+      file.Reset("MIRVAL.BMP");
+      std::vector<uint8_t> bytes(1078);
+      if (file.BlockReadSome(bytes.data(), bytes.size()) == bytes.size()) table->assign(bytes.begin() + 54, bytes.end());
+    } catch (const platform::RuntimeError&) {
+    }
   }
 };
 

@@ -55,7 +55,7 @@ class MenuHideTest : public ::testing::Test {
     Settings.ColorMapName = "NUL";
     Settings.PatternWidth = 4;
     Settings.RepeatScale = 4;
-    return HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP");
+    return HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP").outcome;
   }
   // The output's colour table holds the grey ramp: entry i is 4 x (i div 4)
   // in blue, green and red.
@@ -110,9 +110,10 @@ TEST_F(MenuHideTest, StereogramIsDrawnOverTheDepthMapAndItsPaletteIsStored) {
 }
 
 TEST_F(MenuHideTest, KeyDuringTheDepthMapStopsAfterOneRowAndIsTheFirstCommand) {
-  ASSERT_EQ(Hide("\raHQ"), HideOutcome::kHidden);
+  ASSERT_EQ(Hide("\raHQ"), HideOutcome::kStoppedByKey);
   const Bytes file = ReadBytes("OUT.BMP");
   EXPECT_EQ(U32(file, 2), 1078u + kWidth) << "one row written";
+  EXPECT_EQ(U32(file, 22), 1u) << "a picture of the one row";
   ExpectGreyColourTable(file);
 }
 
@@ -126,18 +127,18 @@ TEST_F(MenuHideTest, TextDisplayCountsTheRowsOnTheTextScreen) {
   ExpectGreyColourTable(file);
 }
 
-TEST_F(MenuHideTest, DeclinedDepthMapOfTheWrongLengthIsRefusedByThePipeline) {
+TEST_F(MenuHideTest, ADepthMapOfTheWrongLengthIsRefusedBeforeAnyScreenIsAskedFor) {
   testing_support::BmpFixture fixture;
   fixture.width = 4;
   fixture.height = 1;
   fixture.pixelData = {1, 2, 3, 4};
   fixture.bfSizeOverride = 999;
   WriteBytes("DEPTH.BMP", testing_support::MakeBmp(fixture));
+  WriteBytes("OUT.BMP", {'o', 'l', 'd'});
   EXPECT_EQ(Hide("nx"), HideOutcome::kRefused);
-  ASSERT_GE(recorder_->waits.size(), 2u);
-  EXPECT_EQ(recorder_->waits[0].rows[0], "WARNING:DEPTH.BMP Tested FileSize <> Encoded FileSize");
+  EXPECT_TRUE(recorder_->waits.empty()) << "no screen dialog, no display warning";
   EXPECT_FALSE(platform::GraphOpen());
-  EXPECT_FALSE(testing_support::Exists("OUT.BMP"));
+  EXPECT_EQ(ReadBytes("OUT.BMP"), (Bytes{'o', 'l', 'd'}));
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ bool FileHasSize(const char* name, uintmax_t size) {
   return std::filesystem::file_size(name, error) == size && !error;
 }
 
+// A file being written has that size. It is written beside the file it
+// replaces, under a hidden name, and takes that file's place when closed,
+// after the palette commands.
+bool FileBeingWrittenHasSize(uintmax_t size) {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::error_code error;
+    if (entry.path().filename().string().starts_with(".") && entry.file_size(error) == size && !error) return true;
+  }
+  return false;
+}
+
 TEST(GeneratorsEndToEnd, TorusFromTheMenuThenHiddenThenAPattern) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   testing_support::ScratchDirectory scratch;
@@ -57,8 +68,9 @@ TEST(GeneratorsEndToEnd, TorusFromTheMenuThenHiddenThenAPattern) {
   program.Type("a");  // 320 x 200
 
   // The rows are in the file once the scene is drawn; then the palette
-  // commands wait, and Q ends them.
-  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return FileHasSize("MIRVAL.BMP", 65078); })) << program.Screen();
+  // commands wait, and Q ends them. Only then is the file MIRVAL.BMP.
+  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return FileBeingWrittenHasSize(65078); })) << program.Screen();
+  EXPECT_FALSE(testing_support::Exists("MIRVAL.BMP"));
   program.Type("q");
   ASSERT_TRUE(program.WaitForText("Input: MIRVAL.BMP")) << program.Screen();
 
@@ -90,7 +102,7 @@ TEST(GeneratorsEndToEnd, TorusFromTheMenuThenHiddenThenAPattern) {
       program.Type("t");
       answeredDisplay = true;
     }
-    return FileHasSize("HIDDEN.BMP", 65078);
+    return FileBeingWrittenHasSize(65078);
   })) << program.Screen();
   program.Type("q");
   ASSERT_TRUE(program.WaitForText("Input: MIRVAL.BMP")) << program.Screen();
@@ -116,9 +128,10 @@ TEST(GeneratorsEndToEnd, TorusFromTheMenuThenHiddenThenAPattern) {
   program.Press("Enter");
   ASSERT_TRUE(program.WaitForText("<Enter> Default Mode (a)")) << program.Screen();
   program.Press("Enter");
-  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return FileHasSize("PTMIRVAL.BMP", 1398); })) << program.Screen();
+  ASSERT_TRUE(TmuxProgram::WaitUntil([] { return FileBeingWrittenHasSize(1398); })) << program.Screen();
   program.Type("q");
   ASSERT_TRUE(program.WaitForText("Pattern: PTMIRVAL.BMP")) << program.Screen();
+  EXPECT_TRUE(FileHasSize("PTMIRVAL.BMP", 1398));
   EXPECT_TRUE(program.WaitForText("(R)epeat Scale: 30")) << program.Screen();
 
   program.Type("q");

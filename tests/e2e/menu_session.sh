@@ -180,7 +180,9 @@ expected_size=$((54 + 1024 + (width + 3) / 4 * 4 * height))
 keys h
 deadline=$((SECONDS + timeout_s))
 answered_display=0
-until [[ -f E2E.BMP && "$(stat -c %s E2E.BMP)" == "$expected_size" ]]; do
+# The new file is written beside, under a hidden name, and becomes E2E.BMP
+# when the palette commands end.
+until [[ -n "$(find . -maxdepth 1 -name '.E2E.BMP.*' -size "${expected_size}c")" ]]; do
   ((SECONDS < deadline)) || fail "E2E.BMP was not made (expected $expected_size bytes)"
   # Should the hide ask for a screen first, the text display keeps it in the terminal.
   if ((answered_display == 0)) && screen | grep -qF "Best Display - Select as desired"; then
@@ -192,6 +194,7 @@ done
 keys q  # leaves the palette commands that follow the hiding
 wait_for_menu
 expect_row 22 "Output: E2E.BMP                          (A)lgo/Symmetry: SYMM-EC"
+[[ "$(stat -c %s E2E.BMP)" == "$expected_size" ]] || fail "E2E.BMP is not $expected_size bytes"
 [[ "$(head -c 2 E2E.BMP)" == "BM" ]] || fail "E2E.BMP is no BMP file"
 [[ "$(u32_at E2E.BMP 18)" == "$width" && "$(u32_at E2E.BMP 22)" == "$height" ]] ||
   fail "E2E.BMP is not as large as the depth map"

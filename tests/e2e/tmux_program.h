@@ -36,7 +36,7 @@ class TmuxProgram {
       : tmux_("tmux -f /dev/null -L mirval-" + name + "-" + std::to_string(::getpid()) + " ") {
     const std::string command = "cd '" + directory.string() +
                                 "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + binary +
-                                "'; echo $? > EXIT.TXT";
+                                "'; echo \\$? > EXIT.TXT";
     std::system((tmux_ + "new-session -d -s e2e -x 80 -y 50 \"" + command + "\" >/dev/null 2>&1").c_str());
   }
   ~TmuxProgram() { std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str()); }

@@ -60,7 +60,7 @@ TEST_P(AlgorithmBatch, OutputMatchesTheReferenceFile) {
   ASSERT_TRUE(std::filesystem::exists(expectedName)) << expectedName;
   CopyFixtureInputs();
   UseFixtureSettings(algorithm, viewStyle);
-  ASSERT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP"), HideOutcome::kHidden);
+  ASSERT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP").outcome, HideOutcome::kHidden);
 
   const Bytes expected = ReadBytes(expectedName);
   const Bytes actual = ReadBytes("OUT.BMP");
@@ -106,7 +106,7 @@ TEST(AlgorithmBatchBounds, LargestZScaleStaysInsideTheBuffers) {
     for (const char* viewStyle : {"NORMAL", "INVERT"}) {
       UseFixtureSettings(algorithm, viewStyle);
       Settings.ZScale = 128;
-      EXPECT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP"), HideOutcome::kHidden) << algorithm << " " << viewStyle;
+      EXPECT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP").outcome, HideOutcome::kHidden) << algorithm << " " << viewStyle;
       EXPECT_EQ(ReadBytes("OUT.BMP").size(), 1078u + 8 * 132) << algorithm << " " << viewStyle;
     }
   }

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "bmp_builder.h"
 #include "core/settings.h"
 #include "engine/linking_passes.h"
 #include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "test_support.h"
 
 namespace {
 
+using testing_support::MakeBmp;
 using testing_support::MakeBmp8;
 using testing_support::ReadBytes;
 using testing_support::ScratchDirectory;
@@ -31,17 +37,37 @@ class HideImageTest : public ::testing::Test {
     Settings.PatternWidth = static_cast<int16_t>(rowsTopFirst[0].size());
     Settings.RepeatScale = Settings.PatternWidth;
   }
-  HideOutcome Hide() { return HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP"); }
+  HideOutcome Hide() {
+    result_ = HideImage("DEPTH.BMP", "PAT.BMP", "OUT.BMP");
+    return result_.outcome;
+  }
   // The stored rows of OUT.BMP, bottom row first, with their padding.
   Bytes PixelData() {
     const Bytes file = ReadBytes("OUT.BMP");
     return Bytes(file.begin() + 1078, file.end());
   }
+  HideResult result_;
   ScratchDirectory dir_;
 };
 
 uint32_t U32(const Bytes& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// A picture whose header gives no pixels (and the file holds none).
+testing_support::BmpFixture NoPixels(int width, int height) {
+  testing_support::BmpFixture fixture;
+  fixture.width = width;
+  fixture.height = height;
+  return fixture;
+}
+
+// The names in the current directory, hidden ones included, in order.
+std::vector<std::string> FilesHere() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST_F(HideImageTest, FlatDepthGivesThePatternShiftedByHalfR) {
@@ -81,15 +107,6 @@ TEST_F(HideImageTest, SevenPixelRowsArePaddedWithTheirFirstByte) {
   EXPECT_EQ(U32(file, 22), 2u);
   EXPECT_EQ(file[28], 8);
   EXPECT_EQ(U32(file, 10), 1078u);
-}
-
-TEST_F(HideImageTest, HeightZeroWritesHeadersAndColourTableOnly) {
-  UsePattern({{1, 2, 3, 4}});
-  WriteBytes("DEPTH.BMP", MakeBmp8({}));
-  ASSERT_EQ(Hide(), HideOutcome::kHidden);
-  const Bytes file = ReadBytes("OUT.BMP");
-  EXPECT_EQ(file.size(), 1078u);
-  EXPECT_EQ(U32(file, 2), 1078u);
 }
 
 TEST_F(HideImageTest, ShortPatternRepeatsFromItsFirstStoredRow) {
@@ -139,26 +156,86 @@ TEST_F(HideImageTest, RefusalsComeBeforeTheOutputAndKeepAnExistingFile) {
          for (int i = 22; i < 26; ++i) odd[i] = 0xFF;
          WriteBytes("DEPTH.BMP", odd);
        }},
+      // A picture with no pixels: once a null row reached the linking passes.
+      {"depth map 0 pixels wide", [&] { WriteBytes("DEPTH.BMP", MakeBmp(NoPixels(0, 1))); }},
+      {"depth map 0 rows high", [&] { WriteBytes("DEPTH.BMP", MakeBmp8({})); }},
+      {"pattern 0 pixels wide", [&] { WriteBytes("PAT.BMP", MakeBmp(NoPixels(0, 3))); }},
+      {"pattern 0 rows high", [&] { WriteBytes("PAT.BMP", MakeBmp(NoPixels(4, 0))); }},
+      {"output is the colour map", [&] { Settings.ColorMapName = "out.bmp"; }},
   };
   for (const Case& c : cases) {
     UsePattern({{1, 2, 3, 4}});
     Settings.ZScale = 1;
+    Settings.ColorMapName = "NUL";
     WriteBytes("DEPTH.BMP", depth);
     WriteBytes("OUT.BMP", {'o', 'l', 'd'});
     c.arrange();
     platform::StartHeadless();
     EXPECT_EQ(Hide(), HideOutcome::kRefused) << c.what;
     EXPECT_EQ(ReadBytes("OUT.BMP"), (Bytes{'o', 'l', 'd'})) << c.what;
-    EXPECT_FALSE(platform::ConsoleScreen().RowText(1).empty()) << c.what << ": says why";
+    EXPECT_FALSE(result_.refusal.empty()) << c.what << ": says why";
+    EXPECT_EQ(result_.refusal.find('\n'), std::string::npos) << c.what << ": in one line";
+    EXPECT_TRUE(platform::ConsoleScreen().RowText(1).empty()) << c.what << ": the caller shows it";
+  }
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"DEPTH.BMP", "OUT.BMP", "PAT.BMP"})) << "nothing left behind";
+}
+
+TEST_F(HideImageTest, AFailureAfterTheChecksLeavesTheOldOutputAsItWas) {
+  // Two rows of RLE8: the second moves down with a delta, which cannot be
+  // decoded row by row.
+  testing_support::BmpFixture rle;
+  rle.width = 4;
+  rle.height = 2;
+  rle.compression = 1;
+  rle.pixelData = {4, 7, 0, 0, 0, 2, 0, 1, 0, 1};
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* ending;
+    bool rowsMade;  // whether a row count was shown
+  };
+  const Case cases[] = {
+      {"an RLE8 delta down a row", [&] { WriteBytes("DEPTH.BMP", MakeBmp(rle)); }, "undecodable", true},
+      // Read before the output is created and before any row is made.
+      {"a colour map with a bad number", [] {
+         testing_support::WriteText("BAD.MAP", "12 ab 7\r\n");
+         Settings.ColorMapName = "BAD.MAP";
+       }, "runtime error 106", false},
+      {"Ctrl-Break during the rows", [] {
+         platform::StartHeadless("\x03");
+         platform::SetBreakCheck(true);
+       }, "program end 130", false},
+  };
+  for (const Case& c : cases) {
+    UsePattern({{1, 2, 3, 4}});
+    Settings.ColorMapName = "NUL";
+    WriteBytes("DEPTH.BMP", MakeBmp8(std::vector<Bytes>(6, Bytes{0, 1, 2, 3})));
+    WriteBytes("OUT.BMP", {'o', 'l', 'd'});
+    platform::StartHeadless();
+    c.arrange();
+    std::string ending;
+    try {
+      ending = Hide() == HideOutcome::kUndecodable ? "undecodable" : "something else";
+    } catch (const platform::RuntimeError& error) {
+      ending = "runtime error " + std::to_string(error.code);
+    } catch (const platform::ProgramExit& exit) {
+      ending = "program end " + std::to_string(exit.code);
+    }
+    EXPECT_EQ(ending, c.ending) << c.what;
+    EXPECT_EQ(!platform::ConsoleScreen().RowText(5).empty(), c.rowsMade) << c.what;
+    EXPECT_EQ(ReadBytes("OUT.BMP"), (Bytes{'o', 'l', 'd'})) << c.what;
+    std::vector<std::string> files = FilesHere();
+    std::erase(files, "BAD.MAP");
+    EXPECT_EQ(files, (std::vector<std::string>{"DEPTH.BMP", "OUT.BMP", "PAT.BMP"})) << c.what << ": no half file";
   }
 }
 
 TEST_F(HideImageTest, OutputNulWritesNoFile) {
   UsePattern({{1, 2, 3, 4}});
   WriteBytes("DEPTH.BMP", MakeBmp8({Bytes(4, 0)}));
-  EXPECT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "NUL"), HideOutcome::kHidden);
+  EXPECT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "NUL").outcome, HideOutcome::kHidden);
   EXPECT_FALSE(testing_support::Exists("NUL"));
-  EXPECT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "depth.bmp"), HideOutcome::kRefused) << "would overwrite its input";
+  EXPECT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "depth.bmp").outcome, HideOutcome::kRefused) << "would overwrite its input";
 }
 
 TEST(DepthTable, RoundsHalvesToEvenAndInvertNegates) {
@@ -269,17 +346,27 @@ TEST_F(ThreadedRowsTest, RowsMadeAheadOnWorkersEqualOneRowAtATime) {
   }
 }
 
-TEST_F(ThreadedRowsTest, AKeyStopsAfterTheRowWrittenWhateverIsMadeAhead) {
+TEST_F(ThreadedRowsTest, AKeyStopsAfterTheRowWrittenWhateverIsMadeAheadAndLeavesAValidPicture) {
   WriteBytes("DEPTH.BMP", TallDepthMap(64, 300));
   UsePattern({{1, 2, 3, 4, 5, 6, 7, 8}});
+  SetHidingWorkers(0);
+  ASSERT_EQ(Hide(), HideOutcome::kHidden);
+  const Bytes whole = ReadBytes("OUT.BMP");
   for (int workers : {0, 2}) {
     SetHidingWorkers(workers);
     platform::StartHeadless("x");
-    ASSERT_EQ(Hide(), HideOutcome::kHidden);
+    ASSERT_EQ(Hide(), HideOutcome::kStoppedByKey) << workers;
+    EXPECT_EQ(result_.rowsWritten, 1) << workers;
+    EXPECT_EQ(result_.rowsTotal, 300) << workers;
+    // One row, then the key: a picture one row high, every size in its
+    // header agreeing with the file, the row the bottom one of the whole.
     const Bytes file = ReadBytes("OUT.BMP");
-    EXPECT_EQ(file.size(), 1078u + 64u) << workers;  // one row, then the key
-    EXPECT_EQ(U32(file, 2), 1078u + 64u) << workers;
-    EXPECT_EQ(U32(file, 22), 300u) << workers << ": the header keeps the full height";
+    ASSERT_EQ(file.size(), 1078u + 64u) << workers;
+    EXPECT_EQ(U32(file, 2), 1078u + 64u) << workers << ": bfSize";
+    EXPECT_EQ(U32(file, 18), 64u) << workers << ": biWidth";
+    EXPECT_EQ(U32(file, 22), 1u) << workers << ": biHeight, the rows it holds";
+    EXPECT_EQ(U32(file, 34), 64u) << workers << ": biSizeImage";
+    EXPECT_TRUE(std::equal(file.begin() + 1078, file.end(), whole.begin() + 1078)) << workers;
   }
 }
 

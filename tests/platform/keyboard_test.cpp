@@ -57,6 +57,8 @@ TEST(KeyDecoderTest, BytesBecomeKeyCodes) {
       {"\x1b[<0;12;5Mq", {'q'}, "a mouse report dropped"},
       {"\x1b[?1;2cq", {'q'}, "a terminal answer dropped"},
       {"\x1b[99~\x1b[Xq", {'q'}, "unknown complete sequences dropped"},
+      {"\x1b[99999999999~\x1b[4294967299~q", {'q'}, "huge numbers dropped without overflowing"},
+      {"\x1b[0000000000000003~", {0, 83}, "leading zeros are still Delete"},
       {"\x1b[12", {}, "a sequence cut off by the end is dropped"},
       {"\x1b[1\rq", {13, 'q'}, "a control byte breaks a sequence off"},
       {"\x1bOM\x1bOp\x1bOk", {13, '0', '+'}, "keypad in application mode"},

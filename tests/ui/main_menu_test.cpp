@@ -293,6 +293,39 @@ TEST_F(MainMenuTest, NamedFilesThatAreNotThereAreReportedToo) {
   EXPECT_FALSE(testing_support::Exists("HIDDEN.BMP"));
 }
 
+TEST_F(MainMenuTest, AHideThatWouldOverwriteItsInputsIsRefusedBeforeAnyScreenIsAskedFor) {
+  ScratchDirectory dir;
+  testing_support::WriteBytes("TORUS.BMP", testing_support::MakeBmp8({{0, 0, 9, 9, 0, 0, 0, 0}}));
+  testing_support::WriteBytes("PT1.BMP", testing_support::MakeBmp8({{1, 2, 3, 4, 5, 6}}));
+  testing_support::WriteText("MIR1.MAP", "4 8 12\r\n");
+  struct Case {
+    const char* keys;
+    const char* output;
+    int row;
+    const char* heading;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"h", "torus.bmp", 25, "MIRVAL v3.0", "The output torus.bmp would overwrite the depth map or the pattern"},
+      {"go", "PT1.BMP", 9, "Generate Standard Files:", "The output PT1.BMP would overwrite the depth map or the pattern"},
+      {"h", "MIR1.MAP", 25, "MIRVAL v3.0", "The output MIR1.MAP would overwrite the colour map"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Settings.PatternWidth = 6;
+    Settings.RepeatScale = 6;
+    Settings.OutputName = c.output;
+    platform::StartHeadless(c.keys);
+    MainMenu();
+    // The menu (or the file-kind list) is still on the screen: no screen
+    // dialog came first, and the refusal has a line of its own below it.
+    EXPECT_EQ(Row(1), c.heading) << c.keys << " " << c.output;
+    EXPECT_EQ(Row(c.row), c.message) << c.keys << " " << c.output;
+    ExpectColors(c.row, 1, static_cast<int>(std::string(c.message).size()), 140, c.output);
+  }
+  EXPECT_EQ(testing_support::ReadBytes("MIR1.MAP").size(), 8u);
+}
+
 TEST_F(MainMenuTest, FileKindChoiceIgnoresOtherKeys) {
   platform::StartHeadless("xz9\x1b[BP");  // Down's second code is 80, 'P'
   platform::ClrScr();
