@@ -1,0 +1,86 @@
+#include "decode/repeat_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Grey levels this close count as equal: a stereogram's copies are exact,
+// but a picture that went through a lossy step is not.
+constexpr int kEqualWithin = 2;
+
+// Repeats shorter than this are taken for the texture of a picture.
+constexpr int kShortestRepeat = 4;
+// A peak is measured against the profile this many shifts to either side.
+constexpr int kShoulder = 3;
+// A repeat must make this share of the picture's pixels match beyond its shoulders.
+constexpr double kLeastPeak = 0.05;
+
+// The most pixel comparisons the profile is worth.
+constexpr int64_t kProfileBudget = 300'000'000;
+
+}  // namespace
+
+RepeatProfile MeasureRepeatProfile(const GreyPicture& picture, int largestShift) {
+  RepeatProfile profile;
+  const int W = picture.width;
+  const int H = picture.height;
+  largestShift = std::min(largestShift, W - 1);
+  if (largestShift < 1 || H < 1) return profile;
+  profile.matchShare.assign(static_cast<size_t>(largestShift) + 1, 0.0);
+  const int64_t perRow = static_cast<int64_t>(W) * largestShift;
+  const int sampledRows = static_cast<int>(std::clamp<int64_t>(kProfileBudget / perRow, 1, H));
+  std::vector<int64_t> matches(static_cast<size_t>(largestShift) + 1, 0);
+  for (int i = 0; i < sampledRows; ++i) {
+    // Rows spread evenly from the top to the bottom.
+    const int y = static_cast<int>((static_cast<int64_t>(2 * i + 1) * H) / (2 * sampledRows));
+    const uint8_t* row = picture.Row(y);
+    for (int s = 1; s <= largestShift; ++s) {
+      int count = 0;
+      for (int x = s; x < W; ++x) count += std::abs(row[x] - row[x - s]) <= kEqualWithin;
+      matches[static_cast<size_t>(s)] += count;
+    }
+  }
+  for (int s = 1; s <= largestShift; ++s) {
+    const int64_t pairs = static_cast<int64_t>(W - s) * sampledRows;
+    profile.matchShare[static_cast<size_t>(s)] = static_cast<double>(matches[static_cast<size_t>(s)]) / static_cast<double>(pairs);
+  }
+  profile.pairsAtLargestShift = static_cast<int64_t>(W - largestShift) * sampledRows;
+  return profile;
+}
+
+RepeatSearch FindRepeat(const RepeatProfile& profile) {
+  RepeatSearch search;
+  const std::vector<double>& share = profile.matchShare;
+  const int largest = static_cast<int>(share.size()) - 1;
+  if (largest < kShoulder + 2 || profile.pairsAtLargestShift < 1) return search;
+  // A peak's strength: how far it stands above its shoulders kShoulder
+  // shifts away on either side. A repeat gives a sharp peak; pictures that
+  // are merely smooth fall off gently and have none.
+  std::vector<double> strength(static_cast<size_t>(largest) + 1, 0.0);
+  double strongest = 0;
+  for (int s = kShortestRepeat; s <= largest - kShoulder; ++s) {
+    const double shoulder = std::max(share[static_cast<size_t>(std::max(1, s - kShoulder))], share[static_cast<size_t>(s + kShoulder)]);
+    strength[static_cast<size_t>(s)] = share[static_cast<size_t>(s)] - shoulder;
+    strongest = std::max(strongest, strength[static_cast<size_t>(s)]);
+  }
+  // Chance alone lets a peak stand out by a few standard errors at most.
+  const double standardError = std::sqrt(0.25 / static_cast<double>(profile.pairsAtLargestShift));
+  if (strongest < std::max(kLeastPeak, 8 * standardError)) return search;
+  // The shortest repeat that matches about as well as the best: the others
+  // are its multiples.
+  for (int s = kShortestRepeat; s <= largest - kShoulder; ++s) {
+    if (strength[static_cast<size_t>(s)] >= 0.6 * strongest) {
+      while (s + 1 <= largest - kShoulder && strength[static_cast<size_t>(s + 1)] > strength[static_cast<size_t>(s)]) ++s;
+      search.found = true;
+      search.repeatDistance = s;
+      break;
+    }
+  }
+  return search;
+}
+
+RepeatSearch FindRepeat(const GreyPicture& picture) {
+  return FindRepeat(MeasureRepeatProfile(picture, picture.width / 2));
+}

@@ -1,0 +1,105 @@
+// Reading a stereogram back: the depth hidden in a single-image stereogram,
+// recovered from the picture alone.
+//
+// A stereogram repeats its pattern across every row; where the hidden surface
+// comes nearer, the repeat distance (the separation) shrinks, where it goes
+// back, it grows. The decoder finds the background's repeat distance from the
+// whole picture (an autocorrelation of its rows), then each pixel's
+// separation by matching the picture with itself shifted: windowed costs
+// kept as running sums for every candidate shift, a smoothness rule along the
+// row that settles patches a window alone cannot (plain-coloured ones), and a
+// check that no two pixels claim the same partner. What it gives back:
+//
+// - the separation of every pixel: pixel x shows the same point as pixel
+//   x - separation on its left (0 where none was found);
+// - which pixels were matched with confidence;
+// - the depth map as 8-bit grey, nearer brighter, unmatched pixels 0, each
+//   height placed halfway between the two pixels that show it, as in the
+//   depth map the stereogram was made from;
+// - a summary: the repeat distance, the range of separations, the share of
+//   pixels matched with confidence.
+//
+// Only the standard library is used: any picture reader can feed it rows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+struct Rgb {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+};
+
+// Where the decoder pulls the picture from, one row at a time. Rows are
+// numbered in the order the source delivers them (a BMP file's stored order is
+// bottom row first; the results keep that numbering, so a writer that stores
+// rows in the same order writes them as they come).
+class PictureRows {
+ public:
+  virtual ~PictureRows() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Fills `row` (Width() colours) with the next row. False when the picture
+  // cannot deliver it; the decode then ends with kUnreadable.
+  virtual bool ReadRow(std::span<Rgb> row) = 0;
+};
+
+enum class DecodeOutcome {
+  kDecoded,     // the picture was read and decoded (a repeat may or may not have been found)
+  kUnreadable,  // the source could not deliver all of its rows
+  kTooLarge,    // the picture holds more pixels than the decoder takes (kLargestPicturePixels)
+};
+
+// 4 bytes of separation and 3 more per pixel are held for the whole picture:
+// a picture of up to 2^28 pixels (about 16000 x 16000) needs under 2 GB.
+constexpr int64_t kLargestPicturePixels = int64_t{1} << 28;
+
+struct DecodeSummary {
+  bool repeatFound = false;    // false: no repeat, nothing matched (not a stereogram)
+  int repeatDistance = 0;      // the background's repeat distance in pixels
+  int searchedFrom = 0;        // the separations searched for each pixel
+  int searchedTo = 0;
+  float nearestSeparation = 0;   // the range of separations matched with confidence
+  float farthestSeparation = 0;  // (the smallest and the largest)
+  double matchedShare = 0;     // pixels matched with confidence / all pixels, 0..1
+};
+
+struct DecodedStereogram {
+  DecodeOutcome outcome = DecodeOutcome::kDecoded;
+  int width = 0;
+  int height = 0;
+  DecodeSummary summary;
+  // Per pixel, row by row in the source's order (index y * width + x):
+  // separation 0 where no match was made; whole pixels for now, kept as a
+  // real so that a fraction of a pixel can be reported later.
+  std::vector<float> separation;
+  std::vector<uint8_t> confident;  // 1: matched with confidence
+  std::vector<uint8_t> depth;      // 0..255, nearer brighter, 0 unmatched
+
+  float SeparationAt(int x, int y) const { return separation[Index(x, y)]; }
+  bool ConfidentAt(int x, int y) const { return confident[Index(x, y)] != 0; }
+  uint8_t DepthAt(int x, int y) const { return depth[Index(x, y)]; }
+  std::span<const uint8_t> DepthRow(int y) const {
+    return {depth.data() + Index(0, y), static_cast<size_t>(width)};
+  }
+
+ private:
+  size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); }
+};
+
+struct DecodeOptions {
+  int workers = -1;  // threads that match rows: -1 one per core, 0 the calling thread alone
+};
+
+// Reads every row of `picture` and decodes it. A picture that is not a
+// stereogram (a photograph, a plain colour), or too small to hold a repeat,
+// is decoded as "no repeat found": every pixel unmatched, depth 0.
+DecodedStereogram DecodeStereogram(PictureRows& picture, const DecodeOptions& options = {});
+
+// The summary as one line for the user, e.g. "Repeat distance 100 pixels;
+// separations 73 to 100; 96.2 % of the pixels matched with confidence", or
+// "No repeat found: this picture does not look like a stereogram".
+std::string DescribeDecode(const DecodeSummary& summary);
