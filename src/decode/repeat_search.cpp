@@ -18,7 +18,25 @@ constexpr int kShoulder = 3;
 constexpr double kLeastPeak = 0.05;
 
 // The most pixel comparisons the profile is worth.
-constexpr int64_t kProfileBudget = 300'000'000;
+constexpr int64_t kProfileBudget = 150'000'000;
+// The longest repeat looked for: a stereogram repeats its pattern many
+// times across the row; a picture that repeats only once or twice, or every
+// thousand pixels and more, is not one.
+constexpr int kLongestRepeat = 1500;
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define MIRVAL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MIRVAL_VECTOR_CLONES
+#endif
+
+// How many pixels x = s .. W - 1 of the row equal the pixel s to their left.
+MIRVAL_VECTOR_CLONES
+int CountRepeats(const uint8_t* row, int W, int s) {
+  int count = 0;
+  for (int x = s; x < W; ++x) count += std::abs(row[x] - row[x - s]) <= kEqualWithin;
+  return count;
+}
 
 }  // namespace
 
@@ -36,11 +54,7 @@ RepeatProfile MeasureRepeatProfile(const GreyPicture& picture, int largestShift)
     // Rows spread evenly from the top to the bottom.
     const int y = static_cast<int>((static_cast<int64_t>(2 * i + 1) * H) / (2 * sampledRows));
     const uint8_t* row = picture.Row(y);
-    for (int s = 1; s <= largestShift; ++s) {
-      int count = 0;
-      for (int x = s; x < W; ++x) count += std::abs(row[x] - row[x - s]) <= kEqualWithin;
-      matches[static_cast<size_t>(s)] += count;
-    }
+    for (int s = 1; s <= largestShift; ++s) matches[static_cast<size_t>(s)] += CountRepeats(row, W, s);
   }
   for (int s = 1; s <= largestShift; ++s) {
     const int64_t pairs = static_cast<int64_t>(W - s) * sampledRows;
@@ -70,17 +84,33 @@ RepeatSearch FindRepeat(const RepeatProfile& profile) {
   if (strongest < std::max(kLeastPeak, 8 * standardError)) return search;
   // The shortest repeat that matches about as well as the best: the others
   // are its multiples.
-  for (int s = kShortestRepeat; s <= largest - kShoulder; ++s) {
+  int repeat = 0;
+  for (int s = kShortestRepeat; s <= largest - kShoulder && repeat == 0; ++s) {
     if (strength[static_cast<size_t>(s)] >= 0.6 * strongest) {
       while (s + 1 <= largest - kShoulder && strength[static_cast<size_t>(s + 1)] > strength[static_cast<size_t>(s)]) ++s;
-      search.found = true;
-      search.repeatDistance = s;
+      repeat = s;
+    }
+  }
+  // A stereogram whose hidden scene itself repeats (a row of equal objects)
+  // repeats as a whole at the scene's period, more strongly than its pattern
+  // does; the pattern's repeat then divides it, and is what it is made of.
+  const double clearPeak = std::max(kLeastPeak, 0.2 * strongest);
+  for (int n = repeat / kShortestRepeat; n >= 2; --n) {
+    const int s = (repeat + n / 2) / n;
+    int peak = 0;
+    for (int t = std::max(kShortestRepeat, s - 1); t <= std::min(largest - kShoulder, s + 1); ++t) {
+      if (strength[static_cast<size_t>(t)] >= clearPeak && (peak == 0 || strength[static_cast<size_t>(t)] > strength[static_cast<size_t>(peak)])) peak = t;
+    }
+    if (peak > 0) {
+      repeat = peak;
       break;
     }
   }
+  search.found = repeat > 0;
+  search.repeatDistance = repeat;
   return search;
 }
 
 RepeatSearch FindRepeat(const GreyPicture& picture) {
-  return FindRepeat(MeasureRepeatProfile(picture, picture.width / 2));
+  return FindRepeat(MeasureRepeatProfile(picture, std::min(picture.width / 2, kLongestRepeat)));
 }

@@ -25,23 +25,25 @@ struct MatchSettings {
   int searchTo = 0;
 };
 
-// What the matcher writes for each pixel of the rows it was given.
+// What the matcher writes for each pixel of the rows it was given, at index
+// (y - firstRow) * width + x.
 struct PixelMatches {
   float* separation = nullptr;  // 0 where no match was made
   uint8_t* confident = nullptr;
+  int firstRow = 0;
 };
 
 // Working memory of one thread, reused from band to band.
 struct MatcherScratch {
-  std::vector<uint16_t> columnCost;  // per x and candidate: the window column sums
-  std::vector<uint16_t> windowCost;  // per x and candidate: the window sums of the row
-  std::vector<uint16_t> leftPath;    // per x and candidate: the cheapest path from the left
+  std::vector<uint8_t> columnCost;  // per x and candidate: the window's column sums
+  std::vector<uint8_t> windowCost;  // per x and candidate: the window sums of the row
+  std::vector<uint8_t> leftPath;    // per x and candidate: the cheapest path from the left
   std::vector<uint8_t> reversedRows;
   std::vector<int32_t> chosen;       // per x: the candidate chosen, -1 none
   std::vector<int32_t> claimant;     // per partner pixel: the x that claims it, -1 none
 };
 
 // Matches rows firstRow .. endRow - 1 of the picture; results go to the
-// pixels of those rows in `out` (indexed y * width + x).
+// pixels of those rows in `out`.
 void MatchRows(const GreyPicture& picture, const MatchSettings& settings, int firstRow, int endRow,
                const PixelMatches& out, MatcherScratch& scratch);

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "decode/repeat_search.h"
@@ -23,31 +22,31 @@ int WorkersFor(const DecodeOptions& options) {
   return cores <= 1 ? 0 : static_cast<int>(std::min(cores, 8u));
 }
 
-// Rows per piece of work: enough that the window's first rows, which every
-// piece sums afresh, cost little.
-constexpr int kRowsPerBand = 32;
-
-// Matches rows firstRow .. endRow - 1 in bands, on `workers` threads (0: this
-// one).
-void MatchAllRows(const GreyPicture& grey, const MatchSettings& settings, int firstRow, int endRow,
-                  const PixelMatches& out, int workers) {
-  const int bands = (endRow - firstRow + kRowsPerBand - 1) / kRowsPerBand;
+// Runs work(firstRow, endRow, scratch) over rows 0 .. rows - 1 in bands of
+// rowsPerBand, on `workers` threads (0 or 1: this one), each thread with
+// matcher scratch of its own.
+template <typename Work>
+void ForEachBand(int rows, int rowsPerBand, int workers, const Work& work) {
+  const int bands = (rows + rowsPerBand - 1) / rowsPerBand;
   std::atomic<int> nextBand{0};
-  auto work = [&] {
+  auto run = [&] {
     MatcherScratch scratch;
     for (int band = nextBand++; band < bands; band = nextBand++) {
-      const int first = firstRow + band * kRowsPerBand;
-      MatchRows(grey, settings, first, std::min(endRow, first + kRowsPerBand), out, scratch);
+      work(band * rowsPerBand, std::min(rows, (band + 1) * rowsPerBand), scratch);
     }
   };
   if (workers <= 1 || bands <= 1) {
-    work();
+    run();
     return;
   }
   std::vector<std::thread> threads;
-  for (int i = 0; i < std::min(workers, bands); ++i) threads.emplace_back(work);
+  for (int i = 0; i < std::min(workers, bands); ++i) threads.emplace_back(run);
   for (std::thread& thread : threads) thread.join();
 }
+
+// Rows per band of matching: each band sums the window's first rows afresh,
+// so bands are long, but there are a few per worker to share the work out.
+int RowsPerBand(int rows, int workers) { return std::clamp(rows / (4 * std::max(1, workers)), 16, 256); }
 
 // The depth map: each confident pixel x with separation s shows the point
 // halfway between x - s and x, so its height goes to x - s / 2; where two
@@ -56,46 +55,45 @@ void MatchAllRows(const GreyPicture& grey, const MatchSettings& settings, int fi
 // that one eye cannot see behind the nearer one, or a few pixels that did
 // not match: when it is no wider than the range of separations (the widest
 // such shadow), it takes the farther of its two neighbours.
-void MakeDepthMap(DecodedStereogram& result) {
+void MakeDepthMap(DecodedStereogram& result, int workers) {
   const int W = result.width;
   const float nearest = result.summary.nearestSeparation;
   const float farthest = result.summary.farthestSeparation;
-  const float span = std::max(farthest - nearest, 1.0f);
-  std::vector<float> placed(static_cast<size_t>(W));
-  for (int y = 0; y < result.height; ++y) {
-    std::fill(placed.begin(), placed.end(), 0.0f);
-    const float* separation = result.separation.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
-    for (int x = 0; x < W; ++x) {
-      const float s = separation[x];
-      if (s <= 0) continue;
-      const int at = x - static_cast<int>(s / 2);
-      if (at < 0) continue;
-      float& here = placed[static_cast<size_t>(at)];
-      if (here == 0 || s < here) here = s;
-    }
-    const int longestGapFilled = std::max(4, static_cast<int>(farthest - nearest));
-    for (int x = 0; x < W; ++x) {
-      if (placed[static_cast<size_t>(x)] != 0) continue;
-      int end = x;
-      while (end < W && placed[static_cast<size_t>(end)] == 0) ++end;
-      if (x > 0 && end < W && end - x <= longestGapFilled) {
-        const float fill = std::max(placed[static_cast<size_t>(x - 1)], placed[static_cast<size_t>(end)]);
-        for (int i = x; i < end; ++i) placed[static_cast<size_t>(i)] = fill;
+  const float heightPerPixel = 255.0f / std::max(farthest - nearest, 1.0f);
+  const int longestGapFilled = std::max(4, static_cast<int>(farthest - nearest));
+  ForEachBand(result.height, RowsPerBand(result.height, workers), workers, [&](int firstRow, int endRow, MatcherScratch&) {
+    std::vector<float> placed(static_cast<size_t>(W));
+    for (int y = firstRow; y < endRow; ++y) {
+      std::fill(placed.begin(), placed.end(), 0.0f);
+      const float* separation = result.separation.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
+      for (int x = 0; x < W; ++x) {
+        const float s = separation[x];
+        if (s <= 0) continue;
+        const int at = x - static_cast<int>(s / 2);
+        if (at < 0) continue;
+        float& here = placed[static_cast<size_t>(at)];
+        if (here == 0 || s < here) here = s;
       }
-      x = end;
-    }
-    uint8_t* depth = result.depth.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
-    for (int x = 0; x < W; ++x) {
-      const float s = placed[static_cast<size_t>(x)];
-      if (s == 0) {
-        depth[x] = 0;
-        continue;
+      for (int x = 0; x < W; ++x) {
+        if (placed[static_cast<size_t>(x)] != 0) continue;
+        int end = x;
+        while (end < W && placed[static_cast<size_t>(end)] == 0) ++end;
+        if (x > 0 && end < W && end - x <= longestGapFilled) {
+          const float fill = std::max(placed[static_cast<size_t>(x - 1)], placed[static_cast<size_t>(end)]);
+          std::fill(placed.begin() + x, placed.begin() + end, fill);
+        }
+        x = end;
       }
-      // Nearest 255, farthest 0 as the background of a depth map.
-      const float height = 255.0f * std::clamp((farthest - s) / span, 0.0f, 1.0f);
-      depth[x] = static_cast<uint8_t>(std::lround(height));
+      uint8_t* depth = result.depth.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
+      for (int x = 0; x < W; ++x) {
+        const float s = placed[static_cast<size_t>(x)];
+        // Nearest 255, farthest 0 as the background of a depth map; 0 also
+        // where nothing matched.
+        const float height = s == 0 ? 0.0f : std::clamp((farthest - s) * heightPerPixel, 0.0f, 255.0f);
+        depth[x] = static_cast<uint8_t>(height + 0.5f);
+      }
     }
-  }
+  });
 }
 
 // The separations worth searching. A survey of rows spread over the picture
@@ -110,23 +108,14 @@ MatchSettings SurveySeparations(const GreyPicture& grey, int repeatDistance, int
   wide.searchTo = std::max(wide.searchFrom, std::min(W - 1, 2 * repeatDistance - 2));
   constexpr int kSurveyRows = 32;
   const int rows = std::min(H, kSurveyRows);
-  std::vector<float> separation(static_cast<size_t>(W) * static_cast<size_t>(H), 0.0f);
+  std::vector<float> separation(static_cast<size_t>(W) * static_cast<size_t>(rows), 0.0f);
   std::vector<uint8_t> confident(separation.size(), 0);
-  std::atomic<int> next{0};
-  auto work = [&] {
-    MatcherScratch scratch;
-    for (int i = next++; i < rows; i = next++) {
-      const int y = static_cast<int>((static_cast<int64_t>(2 * i + 1) * H) / (2 * rows));
-      MatchRows(grey, wide, y, y + 1, {separation.data(), confident.data()}, scratch);
-    }
-  };
-  if (workers <= 1) {
-    work();
-  } else {
-    std::vector<std::thread> threads;
-    for (int i = 0; i < std::min(workers, rows); ++i) threads.emplace_back(work);
-    for (std::thread& thread : threads) thread.join();
-  }
+  ForEachBand(rows, 1, workers, [&](int i, int, MatcherScratch& scratch) {
+    // Rows spread evenly from the top to the bottom.
+    const int y = static_cast<int>((static_cast<int64_t>(2 * i + 1) * H) / (2 * rows));
+    const size_t at = static_cast<size_t>(i) * static_cast<size_t>(W);
+    MatchRows(grey, wide, y, y + 1, {separation.data() + at, confident.data() + at, y}, scratch);
+  });
   std::vector<int64_t> count(static_cast<size_t>(wide.searchTo) + 1, 0);
   int64_t matched = 0;
   for (size_t i = 0; i < separation.size(); ++i) {
@@ -134,29 +123,46 @@ MatchSettings SurveySeparations(const GreyPicture& grey, int repeatDistance, int
     ++count[static_cast<size_t>(separation[i])];
     ++matched;
   }
-  // The separations of a picture's surfaces run on from the background's
-  // without a break; a pixel that matched a pixel two links away (the sum of
-  // two separations) lies beyond a gap. So the range grows from the repeat
-  // distance outward as long as separations matched by more than a few
-  // pixels follow each other closely.
-  const int64_t few = std::max<int64_t>(2, matched / 500);
-  if (std::getenv("DECODE_SURVEY")) {
-    for (int s = wide.searchFrom; s <= wide.searchTo; ++s) std::fprintf(stderr, "%d:%lld ", s, (long long)count[static_cast<size_t>(s)]);
-    std::fprintf(stderr, "\nmatched %lld few %lld\n", (long long)matched, (long long)few);
-  }
-  const int longestBreak = std::max(3, repeatDistance / 8);
-  auto present = [&](int s) { return s >= wide.searchFrom && s <= wide.searchTo && count[static_cast<size_t>(s)] >= few; };
+  // The separations of the picture's surfaces form one cluster, beside the
+  // background's; chance repeats (where the pattern shows through a
+  // stereogram) and matches two links away scatter thinly over the rest.
+  // The cluster grows from its median outward as long as the matches within
+  // a few separations ahead still amount to a good part of its densest
+  // stretch; the background's repeat distance is always searched.
+  const int reach = std::max(3, repeatDistance / 8);
+  auto massOf = [&](int from, int to) {  // matches with separations from..to
+    int64_t mass = 0;
+    for (int s = std::max(from, wide.searchFrom); s <= std::min(to, wide.searchTo); ++s) {
+      if (std::abs(s - repeatDistance) > 1) mass += count[static_cast<size_t>(s)];
+    }
+    return mass;
+  };
   MatchSettings narrow;
   narrow.searchFrom = narrow.searchTo = repeatDistance;
-  for (int s = repeatDistance - 1; s >= wide.searchFrom && s >= narrow.searchFrom - longestBreak; --s) {
-    if (present(s)) narrow.searchFrom = s;
+  const int64_t clusterMass = massOf(wide.searchFrom, wide.searchTo);
+  if (clusterMass >= std::max<int64_t>(16, matched / 200)) {
+    int median = wide.searchFrom;
+    for (int64_t below = 0; median < wide.searchTo; ++median) {
+      if (std::abs(median - repeatDistance) > 1) below += count[static_cast<size_t>(median)];
+      if (2 * below >= clusterMass) break;
+    }
+    int64_t densest = 0;
+    for (int s = wide.searchFrom; s <= wide.searchTo; ++s) densest = std::max(densest, massOf(s, s + reach - 1));
+    const int64_t enough = std::max<int64_t>(2, densest / 20);
+    int from = median;
+    while (from > wide.searchFrom && massOf(from - reach, from - 1) >= enough) --from;
+    while (from < median && count[static_cast<size_t>(from)] == 0) ++from;
+    int to = median;
+    while (to < wide.searchTo && massOf(to + 1, to + reach) >= enough) ++to;
+    while (to > median && count[static_cast<size_t>(to)] == 0) --to;
+    narrow.searchFrom = std::min(narrow.searchFrom, from);
+    narrow.searchTo = std::max(narrow.searchTo, to);
   }
-  for (int s = repeatDistance + 1; s <= wide.searchTo && s <= narrow.searchTo + longestBreak; ++s) {
-    if (present(s)) narrow.searchTo = s;
-  }
-  const int margin = std::max(2, (narrow.searchTo - narrow.searchFrom) / 10);
-  narrow.searchFrom = std::max(wide.searchFrom, narrow.searchFrom - margin);
-  narrow.searchTo = std::min(wide.searchTo, narrow.searchTo + margin);
+  // A margin for the sparse ends of the cluster (the tip of a cone), wider
+  // on the cluster's side than on the background's.
+  const int margin = std::max(3, (narrow.searchTo - narrow.searchFrom) / 6);
+  narrow.searchFrom = std::max(wide.searchFrom, narrow.searchFrom - (narrow.searchFrom < repeatDistance ? margin : 2));
+  narrow.searchTo = std::min(wide.searchTo, narrow.searchTo + (narrow.searchTo > repeatDistance ? margin : 2));
   return narrow;
 }
 
@@ -200,7 +206,9 @@ DecodedStereogram DecodeStereogram(PictureRows& picture, const DecodeOptions& op
   const MatchSettings settings = SurveySeparations(grey, repeat.repeatDistance, workers);
   result.summary.searchedFrom = settings.searchFrom;
   result.summary.searchedTo = settings.searchTo;
-  MatchAllRows(grey, settings, 0, H, {result.separation.data(), result.confident.data()}, workers);
+  ForEachBand(H, RowsPerBand(H, workers), workers, [&](int firstRow, int endRow, MatcherScratch& scratch) {
+    MatchRows(grey, settings, firstRow, endRow, {result.separation.data(), result.confident.data()}, scratch);
+  });
 
   // The range of separations: all but the rarest few matches at either end,
   // so that a handful of strays neither widen the summary nor flatten the
@@ -224,7 +232,7 @@ DecodedStereogram DecodeStereogram(PictureRows& picture, const DecodeOptions& op
   result.summary.matchedShare = pixels == 0 ? 0.0 : static_cast<double>(matched) / static_cast<double>(pixels);
   result.summary.nearestSeparation = matched == 0 ? 0.0f : static_cast<float>(nearest);
   result.summary.farthestSeparation = matched == 0 ? 0.0f : static_cast<float>(farthest);
-  MakeDepthMap(result);
+  MakeDepthMap(result, workers);
   return result;
 }
 
