@@ -4,7 +4,6 @@
 // Usage: decode_file <stereogram BMP> <depth map BMP> [workers]
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,14 +29,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s could not be decoded\n", argv[1]);
       return 1;
     }
-    // The rows came bottom row first, as the file stores them; the writer
-    // takes them top row first.
-    std::vector<uint8_t> topFirst(decoded.depth.size());
-    for (int y = 0; y < decoded.height; ++y) {
-      const auto row = decoded.DepthRow(decoded.height - 1 - y);
-      std::copy(row.begin(), row.end(), topFirst.begin() + static_cast<std::ptrdiff_t>(y) * decoded.width);
-    }
-    WriteGreyBmp(argv[2], decoded.width, decoded.height, topFirst);
+    // The rows came bottom row first, as the file stores them, and are
+    // written so.
+    WriteGreyBmp(argv[2], decoded.width, decoded.height, decoded.depth, true);
     std::printf("%s\n", DescribeDecode(decoded.summary).c_str());
   } catch (const platform::RuntimeError& error) {
     std::fprintf(stderr, "runtime error %d at %s\n", error.code, error.place.c_str());

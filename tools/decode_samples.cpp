@@ -130,6 +130,7 @@ BmpFileRows::BmpFileRows(const std::string& name) {
   } else {
     for (int i = 0; i < 256; ++i) colours_[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
   }
+  for (int i = 0; i < 256; ++i) greyOfIndex_[static_cast<size_t>(i)] = GreyLevel(colours_[static_cast<size_t>(i)]);
   file_.Seek(header.bfOffBits);
   indices_.assign(RowBufferBytes(info_), 0);
 }
@@ -141,7 +142,15 @@ bool BmpFileRows::ReadRow(std::span<Rgb> row) {
   return true;
 }
 
-void WriteGreyBmp(const std::string& path, int width, int height, const std::vector<uint8_t>& grey) {
+bool BmpFileRows::ReadGreyRow(std::span<uint8_t> grey) {
+  if (!problem_.empty() || !ReadBmpRow(file_, info_, indices_)) return false;
+  const size_t count = std::min(grey.size(), indices_.size());
+  for (size_t x = 0; x < count; ++x) grey[x] = greyOfIndex_[indices_[x]];
+  return true;
+}
+
+void WriteGreyBmp(const std::string& path, int width, int height, const std::vector<uint8_t>& grey,
+                  bool bottomRowFirst) {
   platform::DosFile file;
   file.Rewrite(path);
   BmpFileHeader header;
@@ -160,7 +169,8 @@ void WriteGreyBmp(const std::string& path, int width, int height, const std::vec
   }
   file.BlockWrite(table, sizeof table);
   std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
-  for (int y = height - 1; y >= 0; --y) {
+  for (int stored = 0; stored < height; ++stored) {
+    const int y = bottomRowFirst ? stored : height - 1 - stored;
     std::memcpy(row.data(), grey.data() + static_cast<size_t>(y) * static_cast<size_t>(width), static_cast<size_t>(width));
     file.BlockWrite(row.data(), row.size());
   }

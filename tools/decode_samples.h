@@ -83,14 +83,18 @@ class BmpFileRows : public PictureRows {
   int Width() const override { return info_.biWidth; }
   int Height() const override { return info_.biHeight; }
   bool ReadRow(std::span<Rgb> row) override;
+  bool ReadGreyRow(std::span<uint8_t> grey) override;
 
  private:
   platform::DosFile file_;
   BmpInfoHeader info_;
   Colours colours_{};
+  std::array<uint8_t, 256> greyOfIndex_{};
   std::vector<uint8_t> indices_;
   std::string problem_;
 };
 
-// Writes an 8-bit grey picture (rows top first) as a BMP, for looking at.
-void WriteGreyBmp(const std::string& path, int width, int height, const std::vector<uint8_t>& grey);
+// Writes an 8-bit grey picture as a BMP: rows top first, or, with
+// bottomRowFirst, in the order a BMP file stores them.
+void WriteGreyBmp(const std::string& path, int width, int height, const std::vector<uint8_t>& grey,
+                  bool bottomRowFirst = false);

@@ -11,11 +11,6 @@
 
 namespace {
 
-// Grey level of a colour: its luma, in whole levels.
-uint8_t GreyOf(const Rgb& colour) {
-  return static_cast<uint8_t>((77 * colour.red + 150 * colour.green + 29 * colour.blue + 128) >> 8);
-}
-
 int WorkersFor(const DecodeOptions& options) {
   if (options.workers >= 0) return options.workers;
   const unsigned cores = std::thread::hardware_concurrency();
@@ -61,6 +56,10 @@ void MakeDepthMap(DecodedStereogram& result, int workers) {
   const float farthest = result.summary.farthestSeparation;
   const float heightPerPixel = 255.0f / std::max(farthest - nearest, 1.0f);
   const int longestGapFilled = std::max(4, static_cast<int>(farthest - nearest));
+  // Nearest 255, farthest 0 as the background of a depth map.
+  auto heightOf = [&](float s) {
+    return static_cast<uint8_t>(std::clamp((farthest - s) * heightPerPixel, 0.0f, 255.0f) + 0.5f);
+  };
   ForEachBand(result.height, RowsPerBand(result.height, workers), workers, [&](int firstRow, int endRow, MatcherScratch&) {
     std::vector<float> placed(static_cast<size_t>(W));
     for (int y = firstRow; y < endRow; ++y) {
@@ -68,29 +67,26 @@ void MakeDepthMap(DecodedStereogram& result, int workers) {
       const float* separation = result.separation.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
       for (int x = 0; x < W; ++x) {
         const float s = separation[x];
-        if (s <= 0) continue;
-        const int at = x - static_cast<int>(s / 2);
-        if (at < 0) continue;
-        float& here = placed[static_cast<size_t>(at)];
-        if (here == 0 || s < here) here = s;
-      }
-      for (int x = 0; x < W; ++x) {
-        if (placed[static_cast<size_t>(x)] != 0) continue;
-        int end = x;
-        while (end < W && placed[static_cast<size_t>(end)] == 0) ++end;
-        if (x > 0 && end < W && end - x <= longestGapFilled) {
-          const float fill = std::max(placed[static_cast<size_t>(x - 1)], placed[static_cast<size_t>(end)]);
-          std::fill(placed.begin() + x, placed.begin() + end, fill);
+        const int at = x - static_cast<int>(s * 0.5f);
+        if (s > 0 && at >= 0) {
+          float& here = placed[static_cast<size_t>(at)];
+          here = here == 0 || s < here ? s : here;
         }
-        x = end;
       }
       uint8_t* depth = result.depth.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
-      for (int x = 0; x < W; ++x) {
-        const float s = placed[static_cast<size_t>(x)];
-        // Nearest 255, farthest 0 as the background of a depth map; 0 also
-        // where nothing matched.
-        const float height = s == 0 ? 0.0f : std::clamp((farthest - s) * heightPerPixel, 0.0f, 255.0f);
-        depth[x] = static_cast<uint8_t>(height + 0.5f);
+      for (int x = 0; x < W;) {
+        if (placed[static_cast<size_t>(x)] != 0) {
+          depth[x] = heightOf(placed[static_cast<size_t>(x)]);
+          ++x;
+          continue;
+        }
+        int end = x + 1;
+        while (end < W && placed[static_cast<size_t>(end)] == 0) ++end;
+        const bool fill = x > 0 && end < W && end - x <= longestGapFilled;
+        const uint8_t height =
+            fill ? heightOf(std::max(placed[static_cast<size_t>(x - 1)], placed[static_cast<size_t>(end)])) : 0;
+        std::fill(depth + x, depth + end, height);
+        x = end;
       }
     }
   });
@@ -168,6 +164,13 @@ MatchSettings SurveySeparations(const GreyPicture& grey, int repeatDistance, int
 
 }  // namespace
 
+bool PictureRows::ReadGreyRow(std::span<uint8_t> grey) {
+  colours_.resize(grey.size());
+  if (!ReadRow(colours_)) return false;
+  for (size_t x = 0; x < grey.size(); ++x) grey[x] = GreyLevel(colours_[x]);
+  return true;
+}
+
 DecodedStereogram DecodeStereogram(PictureRows& picture, const DecodeOptions& options) {
   DecodedStereogram result;
   const int W = std::max(picture.Width(), 0);
@@ -184,15 +187,12 @@ DecodedStereogram DecodeStereogram(PictureRows& picture, const DecodeOptions& op
   grey.width = W;
   grey.height = H;
   grey.pixels.resize(pixels);
-  std::vector<Rgb> row(static_cast<size_t>(W));
   for (int y = 0; y < H; ++y) {
-    if (!picture.ReadRow(row)) {
+    if (!picture.ReadGreyRow({grey.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(W), static_cast<size_t>(W)})) {
       result.outcome = DecodeOutcome::kUnreadable;
       result.width = result.height = 0;
       return result;
     }
-    uint8_t* out = grey.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
-    for (int x = 0; x < W; ++x) out[x] = GreyOf(row[static_cast<size_t>(x)]);
   }
   result.separation.assign(pixels, 0.0f);
   result.confident.assign(pixels, 0);
@@ -206,19 +206,31 @@ DecodedStereogram DecodeStereogram(PictureRows& picture, const DecodeOptions& op
   const MatchSettings settings = SurveySeparations(grey, repeat.repeatDistance, workers);
   result.summary.searchedFrom = settings.searchFrom;
   result.summary.searchedTo = settings.searchTo;
-  ForEachBand(H, RowsPerBand(H, workers), workers, [&](int firstRow, int endRow, MatcherScratch& scratch) {
+  // Each band also counts its matches by separation, for the range below.
+  const int rowsPerBand = RowsPerBand(H, workers);
+  const size_t histogramSize = static_cast<size_t>(settings.searchTo) + 2;
+  std::vector<std::vector<int64_t>> bandCounts(static_cast<size_t>((H + rowsPerBand - 1) / rowsPerBand));
+  ForEachBand(H, rowsPerBand, workers, [&](int firstRow, int endRow, MatcherScratch& scratch) {
     MatchRows(grey, settings, firstRow, endRow, {result.separation.data(), result.confident.data()}, scratch);
+    std::vector<int64_t>& counts = bandCounts[static_cast<size_t>(firstRow / rowsPerBand)];
+    counts.assign(histogramSize, 0);
+    const size_t begin = static_cast<size_t>(firstRow) * static_cast<size_t>(W);
+    const size_t end = static_cast<size_t>(endRow) * static_cast<size_t>(W);
+    for (size_t i = begin; i < end; ++i) {
+      if (result.confident[i]) ++counts[static_cast<size_t>(result.separation[i])];
+    }
   });
 
   // The range of separations: all but the rarest few matches at either end,
   // so that a handful of strays neither widen the summary nor flatten the
   // depth map's shades.
-  std::vector<int64_t> count(static_cast<size_t>(settings.searchTo) + 2, 0);
+  std::vector<int64_t> count(histogramSize, 0);
   int64_t matched = 0;
-  for (size_t i = 0; i < pixels; ++i) {
-    if (!result.confident[i]) continue;
-    ++count[static_cast<size_t>(std::clamp(static_cast<int>(result.separation[i]), 0, settings.searchTo + 1))];
-    ++matched;
+  for (const std::vector<int64_t>& counts : bandCounts) {
+    for (size_t s = 0; s < counts.size(); ++s) {
+      count[s] += counts[s];
+      matched += counts[s];
+    }
   }
   const int64_t strays = matched / 500;
   int nearest = 0;

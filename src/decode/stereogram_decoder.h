@@ -33,6 +33,11 @@ struct Rgb {
   uint8_t blue = 0;
 };
 
+// The grey level the decoder matches a colour by: its luma, in whole levels.
+inline uint8_t GreyLevel(const Rgb& colour) {
+  return static_cast<uint8_t>((77 * colour.red + 150 * colour.green + 29 * colour.blue + 128) >> 8);
+}
+
 // Where the decoder pulls the picture from, one row at a time. Rows are
 // numbered in the order the source delivers them (a BMP file's stored order is
 // bottom row first; the results keep that numbering, so a writer that stores
@@ -45,6 +50,14 @@ class PictureRows {
   // Fills `row` (Width() colours) with the next row. False when the picture
   // cannot deliver it; the decode then ends with kUnreadable.
   virtual bool ReadRow(std::span<Rgb> row) = 0;
+  // The next row as grey levels (GreyLevel of each colour), which is all the
+  // decoder reads. By default the colours are read and converted; a source
+  // that knows a quicker way (a palette picture: one level per palette
+  // entry) gives them itself.
+  virtual bool ReadGreyRow(std::span<uint8_t> grey);
+
+ private:
+  std::vector<Rgb> colours_;  // the default ReadGreyRow's row of colours
 };
 
 enum class DecodeOutcome {
