@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ const char* SceneName(char key) {
 }
 
 // Ranks of 8-bit values, ties given their mean rank.
-std::vector<double> RanksOf(const std::vector<uint8_t>& values) {
+std::vector<double> RanksOf(std::span<const uint8_t> values) {
   std::vector<int64_t> count(256, 0);
   for (uint8_t v : values) ++count[v];
   std::vector<double> rankOfValue(256, 0);
@@ -54,7 +55,7 @@ std::vector<double> RanksOf(const std::vector<uint8_t>& values) {
   return ranks;
 }
 
-double RankCorrelation(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+double RankCorrelation(std::span<const uint8_t> a, std::span<const uint8_t> b) {
   const std::vector<double> ra = RanksOf(a);
   const std::vector<double> rb = RanksOf(b);
   const double n = static_cast<double>(a.size());

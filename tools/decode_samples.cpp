@@ -149,7 +149,7 @@ bool BmpFileRows::ReadGreyRow(std::span<uint8_t> grey) {
   return true;
 }
 
-void WriteGreyBmp(const std::string& path, int width, int height, const std::vector<uint8_t>& grey,
+void WriteGreyBmp(const std::string& path, int width, int height, std::span<const uint8_t> grey,
                   bool bottomRowFirst) {
   platform::DosFile file;
   file.Rewrite(path);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,5 +97,5 @@ class BmpFileRows : public PictureRows {
 
 // Writes an 8-bit grey picture as a BMP: rows top first, or, with
 // bottomRowFirst, in the order a BMP file stores them.
-void WriteGreyBmp(const std::string& path, int width, int height, const std::vector<uint8_t>& grey,
+void WriteGreyBmp(const std::string& path, int width, int height, std::span<const uint8_t> grey,
                   bool bottomRowFirst = false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -40,7 +41,7 @@ int CountRepeats(const uint8_t* row, int W, int s) {
 
 }  // namespace
 
-RepeatProfile MeasureRepeatProfile(const GreyPicture& picture, int largestShift) {
+RepeatProfile MeasureRepeatProfile(const GreyPicture& picture, int largestShift, int workers) {
   RepeatProfile profile;
   const int W = picture.width;
   const int H = picture.height;
@@ -49,12 +50,27 @@ RepeatProfile MeasureRepeatProfile(const GreyPicture& picture, int largestShift)
   profile.matchShare.assign(static_cast<size_t>(largestShift) + 1, 0.0);
   const int64_t perRow = static_cast<int64_t>(W) * largestShift;
   const int sampledRows = static_cast<int>(std::clamp<int64_t>(kProfileBudget / perRow, 1, H));
+  // The sampled rows are shared out among the threads, each counting its
+  // own matches.
+  const int threads = std::clamp(workers, 1, sampledRows);
+  std::vector<std::vector<int64_t>> counted(static_cast<size_t>(threads),
+                                            std::vector<int64_t>(static_cast<size_t>(largestShift) + 1, 0));
+  auto count = [&](int thread) {
+    std::vector<int64_t>& matches = counted[static_cast<size_t>(thread)];
+    for (int i = thread; i < sampledRows; i += threads) {
+      // Rows spread evenly from the top to the bottom.
+      const int y = static_cast<int>((static_cast<int64_t>(2 * i + 1) * H) / (2 * sampledRows));
+      const uint8_t* row = picture.Row(y);
+      for (int s = 1; s <= largestShift; ++s) matches[static_cast<size_t>(s)] += CountRepeats(row, W, s);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int thread = 1; thread < threads; ++thread) helpers.emplace_back(count, thread);
+  count(0);
+  for (std::thread& helper : helpers) helper.join();
   std::vector<int64_t> matches(static_cast<size_t>(largestShift) + 1, 0);
-  for (int i = 0; i < sampledRows; ++i) {
-    // Rows spread evenly from the top to the bottom.
-    const int y = static_cast<int>((static_cast<int64_t>(2 * i + 1) * H) / (2 * sampledRows));
-    const uint8_t* row = picture.Row(y);
-    for (int s = 1; s <= largestShift; ++s) matches[static_cast<size_t>(s)] += CountRepeats(row, W, s);
+  for (const std::vector<int64_t>& part : counted) {
+    for (size_t s = 0; s < matches.size(); ++s) matches[s] += part[s];
   }
   for (int s = 1; s <= largestShift; ++s) {
     const int64_t pairs = static_cast<int64_t>(W - s) * sampledRows;
@@ -111,6 +127,6 @@ RepeatSearch FindRepeat(const RepeatProfile& profile) {
   return search;
 }
 
-RepeatSearch FindRepeat(const GreyPicture& picture) {
-  return FindRepeat(MeasureRepeatProfile(picture, std::min(picture.width / 2, kLongestRepeat)));
+RepeatSearch FindRepeat(const GreyPicture& picture, int workers) {
+  return FindRepeat(MeasureRepeatProfile(picture, std::min(picture.width / 2, kLongestRepeat), workers));
 }

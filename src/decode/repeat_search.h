@@ -24,8 +24,9 @@ struct RepeatProfile {
 
 // Measures the profile on rows spread over the whole picture: every row when
 // the picture is small, an even sample of them when measuring every row would
-// cost more than a few hundred million comparisons.
-RepeatProfile MeasureRepeatProfile(const GreyPicture& picture, int largestShift);
+// cost more than a hundred million comparisons or so; `workers` threads share
+// the rows.
+RepeatProfile MeasureRepeatProfile(const GreyPicture& picture, int largestShift, int workers);
 
 struct RepeatSearch {
   bool found = false;
@@ -36,5 +37,5 @@ struct RepeatSearch {
 // itself markedly better than at the shifts around it. A picture whose
 // profile has no such peak (a photograph, a plain colour, noise) has no
 // repeat.
-RepeatSearch FindRepeat(const GreyPicture& picture);
+RepeatSearch FindRepeat(const GreyPicture& picture, int workers);
 RepeatSearch FindRepeat(const RepeatProfile& profile);

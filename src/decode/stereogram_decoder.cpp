@@ -194,15 +194,21 @@ DecodedStereogram DecodeStereogram(PictureRows& picture, const DecodeOptions& op
       return result;
     }
   }
-  result.separation.assign(pixels, 0.0f);
-  result.confident.assign(pixels, 0);
-  result.depth.assign(pixels, 0);
-
-  const RepeatSearch repeat = FindRepeat(grey);
-  if (!repeat.found) return result;
+  // Without a repeat nothing matches: every pixel 0. With one, the matcher
+  // and the depth map write every pixel, on the worker threads.
+  const int workers = WorkersFor(options);
+  const RepeatSearch repeat = FindRepeat(grey, workers);
+  if (!repeat.found) {
+    result.separation.assign(pixels, 0.0f);
+    result.confident.assign(pixels, 0);
+    result.depth.assign(pixels, 0);
+    return result;
+  }
+  result.separation.resize(pixels);
+  result.confident.resize(pixels);
+  result.depth.resize(pixels);
   result.summary.repeatFound = true;
   result.summary.repeatDistance = repeat.repeatDistance;
-  const int workers = WorkersFor(options);
   const MatchSettings settings = SurveySeparations(grey, repeat.repeatDistance, workers);
   result.summary.searchedFrom = settings.searchFrom;
   result.summary.searchedTo = settings.searchTo;

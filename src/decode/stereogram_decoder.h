@@ -23,8 +23,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Rgb {
@@ -80,6 +83,28 @@ struct DecodeSummary {
   double matchedShare = 0;     // pixels matched with confidence / all pixels, 0..1
 };
 
+// The per-pixel arrays of a decode are written whole by the decoder (by its
+// worker threads, each its own rows), so they are allocated without being
+// filled with zeros first: a value-initialized element is left as the memory
+// gives it. Otherwise they are ordinary vectors.
+template <typename T>
+struct WrittenWholeAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = WrittenWholeAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;  // default-initialized: nothing written
+  }
+  template <typename U, typename... Arguments>
+  void construct(U* at, Arguments&&... arguments) {
+    ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+  }
+};
+template <typename T>
+using PixelVector = std::vector<T, WrittenWholeAllocator<T>>;
+
 struct DecodedStereogram {
   DecodeOutcome outcome = DecodeOutcome::kDecoded;
   int width = 0;
@@ -88,9 +113,9 @@ struct DecodedStereogram {
   // Per pixel, row by row in the source's order (index y * width + x):
   // separation 0 where no match was made; whole pixels for now, kept as a
   // real so that a fraction of a pixel can be reported later.
-  std::vector<float> separation;
-  std::vector<uint8_t> confident;  // 1: matched with confidence
-  std::vector<uint8_t> depth;      // 0..255, nearer brighter, 0 unmatched
+  PixelVector<float> separation;
+  PixelVector<uint8_t> confident;  // 1: matched with confidence
+  PixelVector<uint8_t> depth;      // 0..255, nearer brighter, 0 unmatched
 
   float SeparationAt(int x, int y) const { return separation[Index(x, y)]; }
   bool ConfidentAt(int x, int y) const { return confident[Index(x, y)] != 0; }
