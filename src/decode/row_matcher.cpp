@@ -31,6 +31,11 @@ constexpr int kJumpPenalty = 36;
 // match (the partner's level taken anywhere within half a pixel of it, so
 // that a partner lying between two pixels matches too).
 constexpr int kMatchedPixelCost = 4;
+// A window whose costs add up to more than this (two thirds of its pixels
+// missing by the ceiling) does not match: on a sloping surface a few of a
+// window's pixels lie at the next separation, but in noise the best of the
+// candidates still misses nearly everywhere.
+constexpr int kMatchedWindowCost = 6 * kCostCeiling;
 
 // Every cost is a byte, so that a vector instruction takes as many
 // candidates as it can: a window sums at most 9 x 12 = 108, a path adds at
@@ -355,10 +360,6 @@ class BandMatcher {
     harmonicStart_[S_] = static_cast<int>(harmonics_.size());
   }
 
-  // Where the separation steps, the smoothness rule may put the step a pixel
-  // early or late: of the chosen separation and its two neighbours, the
-  // pixel takes the one that matches it best (by its own cost, then the
-  // smoothness rule's choice, then the window's cost), if any matches.
   // How far the grey level of pixel x lies outside the range its partner's
   // row takes within half a pixel of the partner (0 when inside), so that a
   // partner lying between two pixels matches too.
@@ -366,6 +367,12 @@ class BandMatcher {
     return std::max({0, level - highest_[static_cast<size_t>(partner)], lowest_[static_cast<size_t>(partner)] - level});
   }
 
+  // Where the separation steps, the smoothness rule may put the step a pixel
+  // early or late: of the chosen separation and its two neighbours, the
+  // pixel takes the one that matches it best (by its own cost, then the
+  // smoothness rule's choice, then the window's cost), if any matches, and
+  // if the window around it matches too: alone, a pixel matches a grey level
+  // of noise all too often.
   MIRVAL_INLINE void Refine(int x, int best, const uint8_t* row, const Cost* window) {
     int chosen = -1;
     int chosenCost = 0;
@@ -385,6 +392,7 @@ class BandMatcher {
         }
       }
     }
+    if (chosen >= 0 && window[chosen] > kMatchedWindowCost) chosen = -1;
     scratch_.chosen[x] = chosen;
     if (chosen < 0) return;
     pixelCost_[x] = static_cast<uint8_t>(chosenCost);
