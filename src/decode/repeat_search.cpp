@@ -15,8 +15,11 @@ constexpr int kEqualWithin = 2;
 constexpr int kShortestRepeat = 4;
 // A peak is measured against the profile this many shifts to either side.
 constexpr int kShoulder = 3;
-// A repeat must make this share of the picture's pixels match beyond its shoulders.
-constexpr double kLeastPeak = 0.05;
+// A repeat must make this share of the picture's pixels match beyond its
+// shoulders: a stereogram of a scene without a flat background (waves over
+// the whole picture) has no separation that many pixels share, while
+// photographs stay below a hundredth.
+constexpr double kLeastPeak = 0.02;
 
 // The most pixel comparisons the profile is worth.
 constexpr int64_t kProfileBudget = 150'000'000;
