@@ -138,6 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                     SceneCase{'T', true, "LTR-ECX", 100, 0.90, 0.05}),
     Name);
 
+TEST(DecodeStereogram, ASceneWithoutABackgroundIsFoundByItsCommonestRepeat) {
+  // Waves cover the whole picture: no separation is shared by more than a
+  // few hundredths of the pixels.
+  const IndexedPicture depthMap = DrawStandardDepthMap('W', kMode640x480);
+  const HiddenPicture hidden = HideInMemory(depthMap, RandomDotPattern(100, 100, 7), "LTR");
+  const DecodedStereogram decoded = DecodeIndexed(hidden.picture, SampleColourMap());
+  ASSERT_TRUE(decoded.summary.repeatFound);
+  EXPECT_GE(ShareWithinOnePixel(hidden, decoded), 0.95);
+}
+
 TEST(DecodeStereogram, WorkerThreadsChangeNothing) {
   const IndexedPicture depthMap = DrawStandardDepthMap('D', kMode640x480);
   const HiddenPicture hidden = HideInMemory(depthMap, RandomDotPattern(100, 100, 3), "LTR");
