@@ -1,6 +1,7 @@
 #include "decode/row_matcher.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -42,7 +43,8 @@ constexpr int kMatchedWindowCost = 6 * kCostCeiling;
 // most a jump to a window's sum (144), and the sum of two paths is cut off
 // at 255.
 using Cost = uint8_t;
-constexpr int kLargestPath = 9 * kCostCeiling + kJumpPenalty;
+constexpr int kWindowPixels = (2 * kWindowRadius + 1) * (2 * kWindowRadius + 1);
+constexpr int kLargestPath = kWindowPixels * kCostCeiling + kJumpPenalty;
 static_assert(kLargestPath + kStepPenalty <= 255);
 // Path costs beyond the ends of the candidate range: above every real one.
 constexpr Cost kOutOfRange = 200;
@@ -94,10 +96,12 @@ MIRVAL_INLINE Cost Least(Lanes v) {
 // |a - b| cut off at the ceiling, lane by lane.
 MIRVAL_INLINE Lanes CeilingCosts(Lanes a, Lanes b) { return Min(Max(a, b) - Min(a, b), Broadcast(kCostCeiling)); }
 
-// |a - b| cut off at the ceiling, for one pair.
-MIRVAL_INLINE Cost CeilingCost(uint8_t a, uint8_t b) {
-  return std::min(static_cast<Cost>(std::max(a, b) - std::min(a, b)), static_cast<Cost>(kCostCeiling));
-}
+// 0, 1, ..., 31: each lane's place in its vector.
+constexpr std::array<uint8_t, kVectorBytes> kLanePlaces = [] {
+  std::array<uint8_t, kVectorBytes> places{};
+  for (int i = 0; i < kVectorBytes; ++i) places[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  return places;
+}();
 
 // Brings one column's sums up to date: adds the costs of the row entering
 // the window (grey level a at this column, partners `entering`) and removes
@@ -119,8 +123,7 @@ MIRVAL_INLINE void UpdateColumnSums(Cost* column, const uint8_t* entering, uint8
     }
     return;
   }
-  Lanes lane;  // 0, 1, ..., 31: the lane's place in its vector
-  for (int i = 0; i < kVectorBytes; ++i) lane[i] = static_cast<uint8_t>(i);
+  const Lanes lane = Load(kLanePlaces.data());
   const Lanes missingCost = Broadcast(missing);
   for (int k = 0; k < lanes; k += kVectorBytes) {
     Lanes change = Lanes{};

@@ -102,8 +102,10 @@ MatchSettings SurveySeparations(const GreyPicture& grey, int repeatDistance, int
   MatchSettings wide;
   wide.searchFrom = std::max(2, (repeatDistance + 3) / 4);
   wide.searchTo = std::max(wide.searchFrom, std::min(W - 1, 2 * repeatDistance - 2));
-  constexpr int kSurveyRows = 32;
-  const int rows = std::min(H, kSurveyRows);
+  // Rows enough for some 60000 pixels, but no fewer than 12 and no more
+  // than 32: a wide picture's rows each hold more of its surfaces.
+  constexpr int kSurveyPixels = 60000;
+  const int rows = std::min(H, std::clamp(kSurveyPixels / std::max(W, 1), 12, 32));
   std::vector<float> separation(static_cast<size_t>(W) * static_cast<size_t>(rows), 0.0f);
   std::vector<uint8_t> confident(separation.size(), 0);
   ForEachBand(rows, 1, workers, [&](int i, int, MatcherScratch& scratch) {
@@ -177,7 +179,7 @@ DecodedStereogram DecodeStereogram(PictureRows& picture, const DecodeOptions& op
   const int H = std::max(picture.Height(), 0);
   result.width = W;
   result.height = H;
-  if (static_cast<int64_t>(W) * H > kLargestPicturePixels) {
+  if (W > kLargestPictureWidth || static_cast<int64_t>(W) * H > kLargestPicturePixels) {
     result.outcome = DecodeOutcome::kTooLarge;
     result.width = result.height = 0;
     return result;

@@ -66,12 +66,16 @@ class PictureRows {
 enum class DecodeOutcome {
   kDecoded,     // the picture was read and decoded (a repeat may or may not have been found)
   kUnreadable,  // the source could not deliver all of its rows
-  kTooLarge,    // the picture holds more pixels than the decoder takes (kLargestPicturePixels)
+  kTooLarge,    // wider than kLargestPictureWidth or more than kLargestPicturePixels
 };
 
 // 4 bytes of separation and 3 more per pixel are held for the whole picture:
-// a picture of up to 2^28 pixels (about 16000 x 16000) needs under 2 GB.
+// a picture of up to 2^28 pixels (about 16000 x 16000) needs under 2 GB. The
+// matcher's working rows grow with the width times the separations searched;
+// rows as wide as the program's other pictures take keep them to a few
+// hundred megabytes per thread at the longest repeats.
 constexpr int64_t kLargestPicturePixels = int64_t{1} << 28;
+constexpr int kLargestPictureWidth = 32767;
 
 struct DecodeSummary {
   bool repeatFound = false;    // false: no repeat, nothing matched (not a stereogram)

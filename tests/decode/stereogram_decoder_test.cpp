@@ -326,10 +326,14 @@ TEST(DecodeStereogram, ASourceThatFailsOrIsTooLargeEndsTheDecodeWithoutPixels) {
   EXPECT_EQ(cutShort.rowsDelivered, 3);
   EXPECT_TRUE(unreadable.depth.empty());
 
-  BrokenPicture huge(1'000'000, 1'000'000, 0);
-  const DecodedStereogram tooLarge = DecodeStereogram(huge);
-  EXPECT_EQ(tooLarge.outcome, DecodeOutcome::kTooLarge);
-  EXPECT_TRUE(tooLarge.depth.empty());
+  // Too many pixels, or rows too wide for the matcher's working rows (one
+  // row of a million pixels would want gigabytes of them).
+  for (auto [width, height] : {std::pair{1'000'000, 1'000'000}, std::pair{1'000'000, 1}, std::pair{32768, 3}}) {
+    BrokenPicture huge(width, height, 0);
+    const DecodedStereogram tooLarge = DecodeStereogram(huge);
+    EXPECT_EQ(tooLarge.outcome, DecodeOutcome::kTooLarge) << width << " x " << height;
+    EXPECT_TRUE(tooLarge.depth.empty());
+  }
 
   BrokenPicture negative(-5, -7, 0);
   const DecodedStereogram empty = DecodeStereogram(negative);
