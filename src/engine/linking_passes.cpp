@@ -1,6 +1,7 @@
 #include "engine/linking_passes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -128,13 +129,34 @@ uint8_t BlendedColour(int A, int B, int P, int t, int k) {
   return static_cast<uint8_t>(std::nearbyint(fraction * (B - A) + A));
 }
 
+// The recording of a row's links (HideRows::linkSeparation): every link and
+// fill of WorkRow in the order the pass makes them, addressed like WorkRow.
+struct LinkLog {
+  static constexpr int32_t kNoSource = INT32_MIN;
+  int32_t* source = nullptr;
+  uint32_t* write = nullptr;
+  uint32_t* sourceWrite = nullptr;
+  uint32_t writes = 0;
+
+  void Link(int x, int t) {
+    source[t] = x;
+    sourceWrite[t] = write[x];
+    write[t] = ++writes;
+  }
+  void Fill(int k) {
+    source[k] = kNoSource;
+    write[k] = ++writes;
+  }
+};
+
 // Links x = first .. W - 1 left to right, each to x + R - d, with the
 // forward correcting step after each link. P is PreviousTarget.
-template <CorrectionStep kStep>
-void LinkForward(uint8_t* work, const int16_t* depth, int first, int W, int R, int P) {
+template <CorrectionStep kStep, bool kRecord>
+void LinkForward(uint8_t* work, const int16_t* depth, int first, int W, int R, int P, LinkLog* log) {
   for (int x = first; x < W; ++x) {
     const int t = x + R - depth[x];
     work[t] = work[x];
+    if constexpr (kRecord) log->Link(x, t);
     if constexpr (kStep != CorrectionStep::kNone) {
       // A fall in depth leaves the gap P + 1 .. t - 1 unwritten.
       if (depth[x] < depth[x - 1] && P + 1 < t) {
@@ -145,6 +167,9 @@ void LinkForward(uint8_t* work, const int16_t* depth, int first, int W, int R, i
         } else {
           for (int k = P + 1; k < t; ++k) work[k] = BlendedColour(A, B, P, t, k);
         }
+        if constexpr (kRecord) {
+          for (int k = P + 1; k < t; ++k) log->Fill(k);
+        }
       }
     }
     P = t;
@@ -153,57 +178,118 @@ void LinkForward(uint8_t* work, const int16_t* depth, int first, int W, int R, i
 
 // Links x = first down to 0 right to left, each to x - R + d, with the
 // backward correcting step (the mean) after each link.
-template <CorrectionStep kStep>
-void LinkBackward(uint8_t* work, const int16_t* depth, int first, int R, int P) {
+template <CorrectionStep kStep, bool kRecord>
+void LinkBackward(uint8_t* work, const int16_t* depth, int first, int R, int P, LinkLog* log) {
   for (int x = first; x >= 0; --x) {
     const int t = x - R + depth[x];
     work[t] = work[x];
+    if constexpr (kRecord) log->Link(x, t);
     if constexpr (kStep != CorrectionStep::kNone) {
       if (depth[x] < depth[x + 1] && t + 1 < P) {
         const uint8_t mean = static_cast<uint8_t>((work[P] + work[t]) / 2);
         std::fill(work + t + 1, work + P, mean);
+        if constexpr (kRecord) {
+          for (int k = t + 1; k < P; ++k) log->Fill(k);
+        }
       }
     }
     P = t;
   }
 }
 
-void LinkForward(CorrectionStep step, uint8_t* work, const int16_t* depth, int first, int W, int R, int P) {
+template <bool kRecord>
+void LinkForward(CorrectionStep step, uint8_t* work, const int16_t* depth, int first, int W, int R, int P,
+                 LinkLog* log) {
   switch (step) {
     case CorrectionStep::kNone:
-      return LinkForward<CorrectionStep::kNone>(work, depth, first, W, R, P);
+      return LinkForward<CorrectionStep::kNone, kRecord>(work, depth, first, W, R, P, log);
     case CorrectionStep::kMean:
-      return LinkForward<CorrectionStep::kMean>(work, depth, first, W, R, P);
+      return LinkForward<CorrectionStep::kMean, kRecord>(work, depth, first, W, R, P, log);
     case CorrectionStep::kBlend:
-      return LinkForward<CorrectionStep::kBlend>(work, depth, first, W, R, P);
+      return LinkForward<CorrectionStep::kBlend, kRecord>(work, depth, first, W, R, P, log);
   }
 }
 
 // Only the LTR pass knows the blend; RTL and SYMM correct with the mean.
-void LinkBackward(CorrectionStep step, uint8_t* work, const int16_t* depth, int first, int R, int P) {
-  if (step == CorrectionStep::kNone) return LinkBackward<CorrectionStep::kNone>(work, depth, first, R, P);
-  LinkBackward<CorrectionStep::kMean>(work, depth, first, R, P);
+template <bool kRecord>
+void LinkBackward(CorrectionStep step, uint8_t* work, const int16_t* depth, int first, int R, int P,
+                  LinkLog* log) {
+  if (step == CorrectionStep::kNone) return LinkBackward<CorrectionStep::kNone, kRecord>(work, depth, first, R, P, log);
+  LinkBackward<CorrectionStep::kMean, kRecord>(work, depth, first, R, P, log);
 }
 
 CorrectionStep MeanOrNothing(CorrectionStep step) {
   return step == CorrectionStep::kNone ? CorrectionStep::kNone : CorrectionStep::kMean;
 }
 
+// Starts the recording of one row: no position holds a link yet.
+LinkLog StartLinkLog(HideRows& rows) {
+  const size_t positions = rows.work.size();
+  rows.linkSource.assign(positions, LinkLog::kNoSource);
+  rows.writeNumber.assign(positions, 0);
+  rows.sourceWriteNumber.assign(positions, 0);
+  LinkLog log;
+  log.source = rows.linkSource.data() + rows.workMargin;
+  log.write = rows.writeNumber.data() + rows.workMargin;
+  log.sourceWrite = rows.sourceWriteNumber.data() + rows.workMargin;
+  return log;
+}
+
+// Turns the links of WorkRow into the separations of the output pixels. The
+// output pixel x shows WorkRow[WorkOf(x)]; a WorkRow position w is shown by
+// output pixel OutputOf(w), or by none (-1). A link holds if its target was
+// not written again and its source still holds what was copied; its two ends
+// are then equal in the output, if both are shown. The right end of the pair
+// records the distance; should two links end there, the shorter is kept.
+template <typename WorkOf, typename OutputOf>
+void RecordLinks(HideRows& rows, const LinkLog& log, WorkOf workOf, OutputOf outputOf) {
+  int32_t* separation = rows.linkSeparation.data();
+  std::fill(rows.linkSeparation.begin(), rows.linkSeparation.end(), 0);
+  for (int x = 0; x < rows.W; ++x) {
+    const int w = workOf(x);
+    const int source = log.source[w];
+    if (source == LinkLog::kNoSource || log.write[source] != log.sourceWrite[w]) continue;
+    const int partner = outputOf(source);
+    if (partner < 0 || partner == x) continue;
+    const int right = std::max(partner, x);
+    const int s = right - std::min(partner, x);
+    if (separation[right] == 0 || s < separation[right]) separation[right] = s;
+  }
+}
+
 }  // namespace
 
 void LinkLeftToRight(HideRows& rows, CorrectionStep correction) {
   uint8_t* work = rows.WorkRow();
+  const int W = rows.W;
+  const int halfR = rows.halfR;
   // PreviousTarget starts at R - 1, the target of a pixel of depth 0 at -1.
-  LinkForward(correction, work, rows.DepthRow(), 0, rows.W, rows.R, rows.R - 1);
+  if (rows.linkSeparation.empty()) {
+    LinkForward<false>(correction, work, rows.DepthRow(), 0, W, rows.R, rows.R - 1, nullptr);
+  } else {
+    LinkLog log = StartLinkLog(rows);
+    LinkForward<true>(correction, work, rows.DepthRow(), 0, W, rows.R, rows.R - 1, &log);
+    RecordLinks(rows, log, [&](int x) { return x + halfR; },
+                [&](int w) { return w - halfR >= 0 && w - halfR < W ? w - halfR : -1; });
+  }
   // The output window starts halfR into WorkRow.
-  std::copy_n(work + rows.halfR, rows.W, rows.OutputRow());
+  std::copy_n(work + halfR, W, rows.OutputRow());
 }
 
 void LinkRightToLeft(HideRows& rows, CorrectionStep correction) {
   uint8_t* work = rows.WorkRow();
+  const int W = rows.W;
+  const int halfR = rows.halfR;
   // PreviousTarget starts at W - R, the target of a pixel of depth 0 at W.
-  LinkBackward(correction, work, rows.DepthRow(), rows.W - 1, rows.R, rows.W - rows.R);
-  std::copy_n(work - rows.halfR, rows.W, rows.OutputRow());
+  if (rows.linkSeparation.empty()) {
+    LinkBackward<false>(correction, work, rows.DepthRow(), W - 1, rows.R, W - rows.R, nullptr);
+  } else {
+    LinkLog log = StartLinkLog(rows);
+    LinkBackward<true>(correction, work, rows.DepthRow(), W - 1, rows.R, W - rows.R, &log);
+    RecordLinks(rows, log, [&](int x) { return x - halfR; },
+                [&](int w) { return w + halfR >= 0 && w + halfR < W ? w + halfR : -1; });
+  }
+  std::copy_n(work - halfR, W, rows.OutputRow());
 }
 
 void LinkSymmetric(HideRows& rows, CorrectionStep correction) {
@@ -211,19 +297,33 @@ void LinkSymmetric(HideRows& rows, CorrectionStep correction) {
   const int16_t* depth = rows.DepthRow();
   const int W = rows.W;
   const int R = rows.R;
+  const int halfR = rows.halfR;
   const int m = W / 2;
   // Half the middle depth, truncated toward zero; negative for a negative
   // middle depth, so that the halves then overlap around the middle and the
   // left one, running second, has the last word there. The halves may start
   // outside the row, where depths read as 0.
   const int h = depth[m] / 2;
-  LinkForward(MeanOrNothing(correction), work, depth, m + h, W, R, m + R - 1);
-  LinkBackward(MeanOrNothing(correction), work, depth, m - h, R, m - R + 1);
+  const CorrectionStep step = MeanOrNothing(correction);
+  if (rows.linkSeparation.empty()) {
+    LinkForward<false>(step, work, depth, m + h, W, R, m + R - 1, nullptr);
+    LinkBackward<false>(step, work, depth, m - h, R, m - R + 1, nullptr);
+  } else {
+    LinkLog log = StartLinkLog(rows);
+    LinkForward<true>(step, work, depth, m + h, W, R, m + R - 1, &log);
+    LinkBackward<true>(step, work, depth, m - h, R, m - R + 1, &log);
+    RecordLinks(rows, log, [&](int x) { return x >= m ? x + halfR : x - halfR; },
+                [&](int w) {
+                  if (w - halfR >= m && w - halfR < W) return w - halfR;
+                  if (w + halfR < m && w + halfR >= 0) return w + halfR;
+                  return -1;
+                });
+  }
   // The right half of the output is shifted right by halfR, the left half
   // left, so that a flat row runs on without a seam when R is even.
   uint8_t* output = rows.OutputRow();
-  std::copy_n(work + m + rows.halfR, W - m, output + m);
-  std::copy_n(work - rows.halfR, m, output);
+  std::copy_n(work + m + halfR, W - m, output + m);
+  std::copy_n(work - halfR, m, output);
 }
 
 void RunLinkingPass(const AlgorithmChoice& choice, HideRows& rows) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,22 @@ struct HideRows {
   // THIMB-H: the deepest depth in each block of 16 columns of the row.
   std::vector<int16_t> thimbBlockLargest;
 
+  // The constraints of the row, for measuring how well a picture keeps them.
+  // When the caller points this at W entries, the pass writes, for each
+  // output pixel x, the separation s of the link that makes x show the colour
+  // of output pixel x - s, or 0 where no link ties x to a pixel on its left
+  // (the first pixels of a row, the gaps a falling depth leaves, links whose
+  // partner lies outside the output). Left empty, nothing is recorded and the
+  // passes run as they always do.
+  std::span<int32_t> linkSeparation;
+  // What the recording needs for each WorkRow position (addressed like the
+  // work buffer): the position its last link copied from (-1: none), the
+  // number of that write, and the write its source held when copied; a link
+  // holds only if the source still holds that write at the end of the pass.
+  std::vector<int32_t> linkSource;
+  std::vector<uint32_t> writeNumber;
+  std::vector<uint32_t> sourceWriteNumber;
+
   uint8_t* WorkRow() { return work.data() + workMargin; }
   int16_t* DepthRow() { return depth.data() + depthMargin; }
   uint8_t* OutputRow() { return output.data(); }
@@ -87,7 +104,8 @@ bool MakeDepthTable(double zScale, std::string_view viewStyle, DepthTable& table
 void ComputeDepths(HideRows& rows, const uint8_t* depthMapRow, const DepthTable& table);
 
 // Runs the chosen pass: rewrites WorkRow and fills OutputRow[0..W-1]. kNone
-// leaves OutputRow as it was.
+// leaves OutputRow as it was. When rows.linkSeparation is set, the pass also
+// records the separation of each output pixel's link (kNone records nothing).
 void RunLinkingPass(const AlgorithmChoice& choice, HideRows& rows);
 
 // The passes themselves. Each rewrites WorkRow and fills OutputRow[0..W-1].

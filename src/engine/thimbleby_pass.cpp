@@ -133,7 +133,12 @@ void MergeSameLink(int32_t* sameLink, int left, int right) {
   sameLink[left] = right;
 }
 
-void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
+namespace {
+
+// The pass, recording each constraint's separation at its right pixel when
+// kRecord is set (HideRows::linkSeparation).
+template <bool kRecord>
+void LinkThimblebyRow(HideRows& rows, bool hiddenSurface) {
   const int W = rows.W;
   const int16_t* depth = rows.DepthRow();
   int32_t* sameLink = rows.sameLink.data();
@@ -168,7 +173,14 @@ void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
     } else {
       MergeSameLink(sameLink, left, right);
     }
+    // Every constraint holds in the output, so each is recorded; of two that
+    // end at the same right pixel the shorter is kept.
+    if constexpr (kRecord) {
+      int32_t& recorded = rows.linkSeparation[static_cast<size_t>(right)];
+      if (recorded == 0 || s < recorded) recorded = s;
+    }
   };
+  if constexpr (kRecord) std::fill(rows.linkSeparation.begin(), rows.linkSeparation.end(), 0);
   // The merge keeps every group of equal pixels as one increasing chain, and
   // for a given set of constraints there is only one such chaining: the row
   // does not depend on the order in which the columns are visited. The
@@ -184,5 +196,15 @@ void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
   uint8_t* output = rows.OutputRow();
   for (int x = W - 1; x >= 0; --x) {
     output[x] = sameLink[x] == x ? work[x] : output[sameLink[x]];
+  }
+}
+
+}  // namespace
+
+void LinkThimbleby(HideRows& rows, bool hiddenSurface) {
+  if (rows.linkSeparation.empty()) {
+    LinkThimblebyRow<false>(rows, hiddenSurface);
+  } else {
+    LinkThimblebyRow<true>(rows, hiddenSurface);
   }
 }

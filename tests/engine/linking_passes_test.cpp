@@ -372,6 +372,155 @@ TEST(Thimbleby, MergeKeepsTheOldChainWhenANearerPartnerArrives) {
 }
 
 // ---------------------------------------------------------------------------
+// The recorded separations of HideRows::linkSeparation: for each output pixel
+// x, the s of the link that makes it show the colour of x - s, or 0.
+
+const char* const kAllAlgorithms[] = {"LTR",   "SYMM",    "RTL",   "LTR-EC", "SYMM-EC",
+                                      "RTL-EC", "LTR-ECX", "THIMB", "THIMB-H"};
+
+// Runs the pass with the recording on; `output` receives the output row.
+std::vector<int32_t> RunRecorded(const std::string& algorithm, HideRows& rows, Bytes& output) {
+  std::vector<int32_t> separation(static_cast<size_t>(rows.W), -1);
+  rows.linkSeparation = separation;
+  output = RunNamed(algorithm, rows);
+  rows.linkSeparation = {};
+  return separation;
+}
+
+// Every position of the work buffer, margins included, a colour of its own
+// (the buffer holds at most 255 positions), so that two output pixels are
+// equal only when a chain of links joined them.
+void GiveEveryPositionItsOwnColour(HideRows& rows) {
+  ASSERT_LE(rows.work.size(), 255u);
+  for (size_t i = 0; i < rows.work.size(); ++i) rows.work[i] = static_cast<uint8_t>(i + 1);
+}
+
+// Rows of flat runs and ramps of depths in lowest..highest.
+Depths RandomRunsOfDepth(std::mt19937& random, int W, int lowest, int highest) {
+  std::uniform_int_distribution<int> depthOf(lowest, highest);
+  std::uniform_int_distribution<int> runLength(1, 12);
+  Depths depth;
+  while (static_cast<int>(depth.size()) < W) {
+    const int start = depthOf(random);
+    const int step = std::uniform_int_distribution<int>(-1, 1)(random);
+    for (int i = runLength(random); i > 0 && static_cast<int>(depth.size()) < W; --i) {
+      depth.push_back(static_cast<int16_t>(std::clamp(start + step * i, lowest, highest)));
+    }
+  }
+  return depth;
+}
+
+TEST(LinkRecording, ChangesNoOutputByteAndEveryRecordedLinkHolds) {
+  std::mt19937 random(715);
+  int recorded = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int W = std::uniform_int_distribution<int>(1, 90)(random);
+    const int R = std::uniform_int_distribution<int>(1, 24)(random);
+    // Mostly the depths of real pictures; now and then beyond R either way,
+    // where links point backwards and overwrite pixels already copied.
+    const int reach = trial % 5 == 0 ? 2 * R + 3 : R - 1;
+    const Depths depth = RandomRunsOfDepth(random, W, -reach, reach);
+    for (const char* name : kAllAlgorithms) {
+      HideRows plain = MakeRows(R, depth, Tens);
+      HideRows recording = MakeRows(R, depth, Tens);
+      if (recording.work.size() <= 255) {
+        GiveEveryPositionItsOwnColour(plain);
+        GiveEveryPositionItsOwnColour(recording);
+      }
+      const Bytes expected = RunNamed(name, plain);
+      Bytes output;
+      const std::vector<int32_t> separation = RunRecorded(name, recording, output);
+      ASSERT_EQ(output, expected) << name << " trial " << trial;
+      ASSERT_EQ(recording.work, plain.work) << name << " trial " << trial;
+      for (int x = 0; x < W; ++x) {
+        const int s = separation[x];
+        ASSERT_TRUE(s >= 0 && s <= x) << name << " trial " << trial << " x=" << x << " s=" << s;
+        if (s > 0) {
+          ASSERT_EQ(output[x], output[x - s]) << name << " trial " << trial << " x=" << x << " s=" << s;
+          ++recorded;
+        }
+      }
+    }
+  }
+  EXPECT_GT(recorded, 20000) << "the rows should carry links";
+}
+
+// With positive separations and a colour per position, the pixels showing
+// one colour are exactly the links of a chain, so the link that ties x to
+// its left is the nearest pixel of x's colour on its left. That holds for the
+// passes without a correcting step, whose fills would make colours of their
+// own; SYMM's chains may pass through the hidden columns around the middle,
+// which no recorded link can name, so it is left to the test above.
+TEST(LinkRecording, NamesTheNearestPixelOfTheSameColourOnTheLeft) {
+  std::mt19937 random(2718);
+  for (int trial = 0; trial < 300; ++trial) {
+    const int R = std::uniform_int_distribution<int>(1, 20)(random);
+    const int W = std::uniform_int_distribution<int>(1, 120)(random);
+    const Depths depth = RandomRunsOfDepth(random, W, -R, R - 1);
+    for (const char* name : {"LTR", "RTL"}) {
+      HideRows rows = MakeRows(R, depth, Tens);
+      GiveEveryPositionItsOwnColour(rows);
+      Bytes output;
+      const std::vector<int32_t> separation = RunRecorded(name, rows, output);
+      for (int x = 0; x < W; ++x) {
+        int nearest = 0;
+        for (int left = x - 1; left >= 0 && nearest == 0; --left) {
+          if (output[left] == output[x]) nearest = x - left;
+        }
+        ASSERT_EQ(separation[x], nearest) << name << " trial " << trial << " R=" << R << " x=" << x;
+      }
+    }
+  }
+}
+
+TEST(LinkRecording, FlatRowsWorkedByHand) {
+  // R = 10 (halfR 5), W = 40, depth 0. LTR links output x - 10 to x from x =
+  // 10 on; RTL the same from the right; SYMM's halves each from R past the
+  // middle (20) outward, and nothing links across the middle; THIMB every x
+  // from 90 on, none in a row of 40.
+  auto expected = [](std::initializer_list<std::pair<int, int>> linkedFromTo) {
+    std::vector<int32_t> row(40, 0);
+    for (auto [from, to] : linkedFromTo) std::fill(row.begin() + from, row.begin() + to, 10);
+    return row;
+  };
+  const std::pair<const char*, std::vector<int32_t>> cases[] = {
+      {"LTR", expected({{10, 40}})},
+      {"RTL", expected({{10, 40}})},
+      {"SYMM", expected({{10, 20}, {30, 40}})},
+      {"THIMB", expected({})},
+  };
+  for (const auto& [name, want] : cases) {
+    HideRows rows = MakeRows(10, Depths(40, 0), Tens);
+    Bytes output;
+    EXPECT_EQ(RunRecorded(name, rows, output), want) << name;
+  }
+  HideRows wide = MakeRows(10, Depths(120, 0), Tens);
+  Bytes output;
+  const std::vector<int32_t> thimb = RunRecorded("THIMB", wide, output);
+  for (int x = 0; x < 120; ++x) EXPECT_EQ(thimb[x], x >= 90 ? 90 : 0) << "THIMB x=" << x;
+}
+
+TEST(LinkRecording, ThimblebyRecordsEachVisibleConstraintAtItsRightPixel) {
+  std::mt19937 random(99);
+  for (int trial = 0; trial < 200; ++trial) {
+    const Depths depth = RandomDepthRow(random);
+    const int W = static_cast<int>(depth.size());
+    for (bool hiddenSurface : {false, true}) {
+      std::vector<int32_t> want(static_cast<size_t>(W), 0);
+      for (const Constraint& c : ReferenceConstraints(depth, hiddenSurface)) {
+        int32_t& shortest = want[static_cast<size_t>(c.right)];
+        const int s = c.right - c.left;
+        if (shortest == 0 || s < shortest) shortest = s;
+      }
+      const char* name = hiddenSurface ? "THIMB-H" : "THIMB";
+      HideRows rows = MakeRows(1, depth, [](int x) { return x; });
+      Bytes output;
+      ASSERT_EQ(RunRecorded(name, rows, output), want) << name << " trial " << trial;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Bounds: the largest depths the pipeline accepts, at the places where each
 // pass reaches furthest. The sanitizer build turns any read or write outside
 // the buffers into a failure.
@@ -397,6 +546,9 @@ TEST(LinkingPasses, HugeDepthsStayInsideTheBuffers) {
         for (const char* name : names) {
           HideRows rows = MakeRows(R, depth, [](int x) { return x & 0xFF; });
           RunNamed(name, rows);
+          HideRows recording = MakeRows(R, depth, [](int x) { return x & 0xFF; });
+          Bytes output;
+          RunRecorded(name, recording, output);
         }
       }
     }
