@@ -83,6 +83,7 @@ HideOutcome HideImage(const std::string& inputName, const std::string& patternNa
   Settings.DisplayFromHiding = true;
   if (Settings.ExecuteMode == "MENU") ShowPictureFile(inputName, Settings.ColorMapName, Settings.ExecuteMode);
   Settings.DisplayFromHiding = false;
+  platform::SetPictureName(outputName);  // the stereogram is drawn over the depth map
 
   platform::DosFile input;
   platform::DosFile pattern;
