@@ -25,7 +25,6 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/graphics_internal.h"
-#include "platform/keyboard.h"
 
 namespace platform {
 namespace {
@@ -198,11 +197,7 @@ void TerminalPresenter::Poll(const TextScreen& screen) {
 
 bool TerminalPresenter::TakesKey(const TextScreen& screen, int code, int scanCode, bool waiting) {
   if (curses_ == nullptr || lent_ || pictureWindow_) return false;
-  // A poll gives up only the keys that turn pages; the others stay for the
-  // program's own key test.
-  const bool pageKey = code == 0 && (scanCode == kScanPgUp || scanCode == kScanPgDn);
-  if (!waiting && !pageKey) return false;
-  if (!pager_.TakesKey(code, scanCode)) return false;
+  if (!pager_.TakesKey(code, scanCode, waiting)) return false;
   Refresh(screen);
   return true;
 }

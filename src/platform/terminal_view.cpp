@@ -189,8 +189,10 @@ ConsoleView ConsolePager::Layout(const TextScreen& screen, int lines, int column
   return view;
 }
 
-bool ConsolePager::TakesKey(int code, int scanCode) {
+bool ConsolePager::TakesKey(int code, int scanCode, bool waiting) {
   if (pageCount_ <= 1) return false;
+  const bool pageKey = code == kKeyExtended && (scanCode == kScanPgUp || scanCode == kScanPgDn);
+  if (!waiting && !pageKey) return false;
   const bool unseen = seenThrough_ < extent_;
   if (code == kKeyExtended && scanCode == kScanPgUp) {
     if (page_ > 0) {

@@ -91,9 +91,11 @@ class ConsolePager {
   ConsoleView Layout(const TextScreen& screen, int lines, int columns);
   // Whether the last layout left rows out.
   bool Paging() const { return pageCount_ > 1; }
-  // The program waits and the key `code` arrived (`scanCode` is its second
-  // code when `code` is 0): true when the pager takes it to turn a page.
-  bool TakesKey(int code, int scanCode);
+  // The key `code` arrived (`scanCode` is its second code when `code` is 0):
+  // true when the pager takes it to turn a page. `waiting`: the program waits
+  // for a key; a program that only asks whether one is waiting (a drawing, an
+  // animation) gives up PgUp and PgDn alone, and keeps its other keys.
+  bool TakesKey(int code, int scanCode, bool waiting = true);
 
  private:
   int PageTop(int page) const;
