@@ -148,6 +148,8 @@ TerminalPresenter* TerminalPresenter::Current() { return g_current; }
 void TerminalPresenter::End() {
   if (g_current == this) g_current = nullptr;
   if (curses_ == nullptr) return;
+  // Our own codes hid the cursor behind curses' back: show it ourselves.
+  if (directColour_) WriteToTerminal("\x1b[0m\x1b[?25h");
   curs_set(1);
   endwin();
   delscreen(curses_);
