@@ -13,7 +13,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/console_presenter.h"
 #include "platform/terminal_preview.h"
