@@ -26,7 +26,9 @@ constexpr int kLevels = 256;
 
 // What the keys do, for the picture's status line.
 constexpr std::string_view kPaletteKeys = "palette keys O M R G B H V I 0-8 S C W live; Q/Enter/Esc end them";
-constexpr std::string_view kAnimationKeys = "Up faster, Down slower, any other key stops it";
+constexpr std::string_view kShimmerKeys = "shimmer: Up faster, Down slower, any other key stops it";
+constexpr std::string_view kCycleKeys = "colour cycling: Up faster, Down slower, any other key stops it";
+constexpr std::string_view kAnalyzerKeys = "what-height: Up/Down change the level, any other key stops it";
 
 // Says what the keys do while it lives; then what they did before.
 class PictureKeysNote {
@@ -92,7 +94,7 @@ void InversePalette() {
 // S: entries 1..255 take fresh random colours on every step, entry 0 stays
 // black. One block write per step, as fast as the delay allows.
 void Shimmer() {
-  const PictureKeysNote keys(std::string("shimmer: ") + std::string(kAnimationKeys));
+  const PictureKeysNote keys(kShimmerKeys);
   DacPalette palette{};
   int delayMs = 0;
   while (true) {
@@ -107,7 +109,7 @@ void Shimmer() {
 // i's colour, entry 255 the colour of entry 0), so in a depth map they travel
 // from higher to lower levels.
 void ColorCycle() {
-  const PictureKeysNote keys(std::string("colour cycling: ") + std::string(kAnimationKeys));
+  const PictureKeysNote keys(kCycleKeys);
   DacPalette palette;
   ReadDacBlock(0, 256, palette);
   int delayMs = 0;
@@ -123,7 +125,7 @@ void ColorCycle() {
 // middle of the left edge, drawn in colour h. The palette starts as the
 // screen's, so the rest of the picture keeps its colours.
 void WhatHeightAnalyze() {
-  const PictureKeysNote keys("what-height: Up/Down change the level, any other key stops it");
+  const PictureKeysNote keys(kAnalyzerKeys);
   DacPalette palette;
   ReadDacBlock(0, 256, palette);
   const int labelY = platform::GetMaxY() / 2;

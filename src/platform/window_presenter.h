@@ -82,7 +82,7 @@ class WindowPresenter final : public PicturePresenter {
 
  private:
   bool FrameDue() const { return now_() - lastFrame_ >= frameInterval_; }
-  bool CreateWindow(int width, int height);  // the title comes from the members
+  bool CreateWindow(int width, int height);  // titled by Title()
   std::string Title() const;
   void DestroyWindow();
   void FollowWindowSize();
