@@ -56,6 +56,7 @@ void GenerateColorMap() {
     ReadKeyPress();
     return;
   }
+  platform::SetPictureName(kMapFileName);
   const int cellWidth = (platform::GetMaxX() + 1) / kGridSide;
   const int cellHeight = (platform::GetMaxY() + 1) / kGridSide;
   DrawSwatchGrid(cellWidth, cellHeight);

@@ -25,6 +25,7 @@ void DrawStandardInput() {
   HeightParameters parameters = AskHeightParameters();
   OpenGraphicsScreen(8, 800, 600);
   if (!Settings.GraphicsActive) return;
+  platform::SetPictureName(kDepthMapName);
   ScaleHeightParameters(parameters, platform::GetMaxX());
   DrawScene(sceneKey, parameters);
 }

@@ -117,6 +117,8 @@ void ShowPictureFile(const std::string& fileName, const std::string& colorMapNam
   file.Seek(header.bfOffBits);
 
   OpenGraphicsScreen(info.biBitCount, info.biWidth, info.biHeight);
+  platform::SetPictureName(fileName);
+  platform::SetPictureKeys("drawing, any key stops it");
   if (info.biWidth < 1 || info.biHeight < 1) return;
   const int64_t width = info.biWidth;
   const int64_t height = info.biHeight;
@@ -145,6 +147,7 @@ void ShowPictureFile(const std::string& fileName, const std::string& colorMapNam
     if (platform::KeyPressed()) break;
   }
   file.Close();
+  platform::SetPictureKeys("");
   if (!decoded) {
     // The picture cannot be shown row by row: the screen is gone, the user has
     // read why, and there is nothing to recolour.
@@ -169,6 +172,8 @@ void ShowColorMap(const std::string& mapName) {
     ReportColorMap(mapName);
     return;
   }
+  platform::SetPictureName(mapName);
+  platform::SetPictureKeys("any key closes it");
   const int cellWidth = (platform::GetMaxX() + 1) / 16;
   const int cellHeight = (platform::GetMaxY() + 1) / 16;
   const int maxColor = platform::GetMaxColor();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "bmp/bmp_file.h"
 #include "colormap/colormap_file.h"
@@ -21,6 +23,26 @@ constexpr int kLongestDelayMs = 2000;
 constexpr int kHighestLevel = 255;
 constexpr uint8_t kFullBlock = 219;  // code page 437
 constexpr int kLevels = 256;
+
+// What the keys do, for the picture's status line.
+constexpr std::string_view kPaletteKeys = "palette keys O M R G B H V I 0-8 S C W live; Q/Enter/Esc end them";
+constexpr std::string_view kShimmerKeys = "shimmer: Up faster, Down slower, any other key stops it";
+constexpr std::string_view kCycleKeys = "colour cycling: Up faster, Down slower, any other key stops it";
+constexpr std::string_view kAnalyzerKeys = "what-height: Up/Down change the level, any other key stops it";
+
+// Says what the keys do while it lives; then what they did before.
+class PictureKeysNote {
+ public:
+  explicit PictureKeysNote(std::string_view keys) : before_(platform::PictureKeys()) {
+    platform::SetPictureKeys(keys);
+  }
+  ~PictureKeysNote() { platform::SetPictureKeys(before_); }
+  PictureKeysNote(const PictureKeysNote&) = delete;
+  PictureKeysNote& operator=(const PictureKeysNote&) = delete;
+
+ private:
+  std::string before_;
+};
 
 uint8_t RandomValue() { return static_cast<uint8_t>(platform::Random(64)); }
 
@@ -72,6 +94,7 @@ void InversePalette() {
 // S: entries 1..255 take fresh random colours on every step, entry 0 stays
 // black. One block write per step, as fast as the delay allows.
 void Shimmer() {
+  const PictureKeysNote keys(kShimmerKeys);
   DacPalette palette{};
   int delayMs = 0;
   while (true) {
@@ -86,6 +109,7 @@ void Shimmer() {
 // i's colour, entry 255 the colour of entry 0), so in a depth map they travel
 // from higher to lower levels.
 void ColorCycle() {
+  const PictureKeysNote keys(kCycleKeys);
   DacPalette palette;
   ReadDacBlock(0, 256, palette);
   int delayMs = 0;
@@ -101,6 +125,7 @@ void ColorCycle() {
 // middle of the left edge, drawn in colour h. The palette starts as the
 // screen's, so the rest of the picture keeps its colours.
 void WhatHeightAnalyze() {
+  const PictureKeysNote keys(kAnalyzerKeys);
   DacPalette palette;
   ReadDacBlock(0, 256, palette);
   const int labelY = platform::GetMaxY() / 2;
@@ -223,6 +248,7 @@ void PaletteEffects(const std::string& fileName, const std::string& colorMapName
     LoadColorMap(colorMapName);
     return;
   }
+  const PictureKeysNote keys(kPaletteKeys);
   while (true) {
     const int key = UpperKey(platform::ReadKey());
     if (key == platform::kKeyExtended) {

@@ -130,6 +130,7 @@ HideResult HideImage(const std::string& inputName, const std::string& patternNam
   Settings.DisplayFromHiding = true;
   if (menu) ShowPictureFile(inputName, Settings.ColorMapName, Settings.ExecuteMode);
   Settings.DisplayFromHiding = false;
+  platform::SetPictureName(outputName);  // the stereogram is drawn over the depth map
 
   platform::DosFile output;
   output.Rewrite(outputName);

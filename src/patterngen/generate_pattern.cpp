@@ -91,6 +91,7 @@ void GeneratePattern() {
   }
 
   Settings.PatternName = "PTMIRVAL.BMP";
+  platform::SetPictureName(Settings.PatternName);
   platform::DosFile file;
   file.Rewrite(Settings.PatternName);
   DrawPatternStyle(style, W, H, N);

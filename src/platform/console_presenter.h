@@ -31,6 +31,13 @@ class ConsolePresenter {
   // The program polls the keyboard or waits: show changes if the last
   // update is old enough, and follow a resized terminal.
   virtual void Poll(const TextScreen& /*screen*/) {}
+  // A key arrived (`scanCode` is its second code when `code` is 0, else -1).
+  // True when the presenter takes it for itself, to turn a page of a console
+  // taller than the terminal: the program then never sees it. `waiting`: the
+  // program waits for a key; otherwise it only asks whether one is waiting.
+  virtual bool TakesKey(const TextScreen& /*screen*/, int /*code*/, int /*scanCode*/, bool /*waiting*/) {
+    return false;
+  }
   // The tone was switched on.
   virtual void Bell() {}
   // Whether Bell makes a sound at all.

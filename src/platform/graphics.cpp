@@ -72,6 +72,8 @@ struct Screen {
   std::vector<uint8_t> pixels;
   DrawingState state;
   unsigned registeredDrivers = 0;  // bit per GraphicsDriver
+  std::string pictureName;
+  std::string pictureKeys;
 };
 
 Screen g_screen;
@@ -243,6 +245,8 @@ void InitGraph(GraphicsDriver driver, int mode) {
   const GraphicsModeInfo info = ModeInfo(driver, mode);
   if (info.colours == 0) return;  // no such mode: no screen
   g_screen.open = true;
+  g_screen.pictureName.clear();
+  g_screen.pictureKeys.clear();
   g_screen.mode = mode;
   g_screen.info = info;
   g_screen.pixels.assign(static_cast<size_t>(info.width) * info.height, 0);
@@ -255,6 +259,8 @@ void InitGraph(GraphicsDriver driver, int mode) {
 void CloseGraph() {
   if (!g_screen.open) return;
   g_screen.open = false;
+  g_screen.pictureName.clear();
+  g_screen.pictureKeys.clear();
   g_screen.info = {0, 0, 0};
   g_screen.mode = 0;
   std::vector<uint8_t>().swap(g_screen.pixels);
@@ -457,6 +463,26 @@ void OutTextXY(int x, int y, std::string_view text) {
       }
     }
   });
+}
+
+void SetPictureName(std::string_view name) {
+  if (!g_screen.open || name == g_screen.pictureName) return;
+  g_screen.pictureName = name;
+  ActivePicturePresenter().StatusChanged();
+}
+
+void SetPictureKeys(std::string_view keys) {
+  if (!g_screen.open || keys == g_screen.pictureKeys) return;
+  g_screen.pictureKeys = keys;
+  ActivePicturePresenter().StatusChanged();
+}
+
+const std::string& PictureKeys() { return g_screen.pictureKeys; }
+
+std::string PictureStatus() {
+  if (g_screen.pictureName.empty()) return g_screen.pictureKeys;
+  if (g_screen.pictureKeys.empty()) return g_screen.pictureName;
+  return g_screen.pictureName + ": " + g_screen.pictureKeys;
 }
 
 // --- Presenter seam ----------------------------------------------------------

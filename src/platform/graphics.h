@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,17 @@ void SetTextMagnification(int magnification);
 void SetTextJustifyCentre(bool centre);
 int TextWidth(std::string_view text);  // 8 x m x the number of characters
 void OutTextXY(int x, int y, std::string_view text);
+
+// What the user is told about the open screen wherever the picture is shown
+// (the terminal beside a picture window, the terminal preview's caption, the
+// window's title): the picture's name and what the keys do now, such as
+// "palette keys ... live". Both are cleared when a screen opens or closes,
+// and ignored while none is open.
+void SetPictureName(std::string_view name);
+void SetPictureKeys(std::string_view keys);
+const std::string& PictureKeys();
+// "NAME: keys", or the one of them that is set, or empty.
+std::string PictureStatus();
 
 // The framebuffer, for tests and presenters: width x height indices, row by
 // row from the top. Empty while no screen is open.

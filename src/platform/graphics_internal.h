@@ -29,6 +29,8 @@ class PicturePresenter {
   // Some DAC registers changed. Also sent while no screen is open, since the
   // DAC exists without one.
   virtual void PaletteChanged() = 0;
+  // The picture's name or what its keys do changed (PictureStatus()).
+  virtual void StatusChanged() {}
 };
 
 // Installs the presenter (nullptr: none). One installed while a screen is

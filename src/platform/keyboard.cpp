@@ -10,6 +10,7 @@
 #include <csignal>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console_internal.h"
@@ -45,6 +46,7 @@ struct Keyboard {
   bool exhaustedCountsAsKey = false;
   bool pipedInputCountsAsKey = true;
   bool bytesSinceFlush = false;  // the terminal delivered bytes since the last flush
+  bool secondCodeDue = false;    // the program took the 0 of an extended key, its second code is next
   Clock::time_point lastByte{};
   void (*eventPump)() = nullptr;
 };
@@ -147,6 +149,20 @@ void StartSource(Source source) {
   g_keyboard.script.clear();
   g_keyboard.breakPending = false;
   g_keyboard.bytesSinceFlush = false;
+  g_keyboard.secondCodeDue = false;
+}
+
+// Offers the whole key at the front of the queue to the presenter, which may
+// take it to turn a page of a console taller than the terminal; true when it
+// did. `waiting`: the program waits for this key.
+bool PresenterTakesFrontKey(bool waiting) {
+  if (g_keyboard.queue.empty() || g_keyboard.secondCodeDue) return false;
+  const int code = g_keyboard.queue.front();
+  const int scanCode = code == kKeyExtended && g_keyboard.queue.size() > 1 ? g_keyboard.queue[1] : -1;
+  if (!detail::CurrentPresenter().TakesKey(detail::MutableConsoleScreen(), code, scanCode, waiting)) return false;
+  g_keyboard.queue.pop_front();
+  if (scanCode >= 0) g_keyboard.queue.pop_front();
+  return true;
 }
 
 }  // namespace
@@ -157,6 +173,8 @@ bool KeyPressed() {
   detail::BeginConsoleOperation();
   RunEventPump();
   detail::CurrentPresenter().Poll(detail::MutableConsoleScreen());
+  while (PresenterTakesFrontKey(false)) {
+  }
   if (!g_keyboard.queue.empty()) return g_keyboard.source != Source::kStream || g_keyboard.pipedInputCountsAsKey;
   if (InputExhausted()) return g_keyboard.exhaustedCountsAsKey;
   return false;
@@ -272,9 +290,13 @@ bool WaitForKey(int& code) {
   CurrentPresenter().WaitingForInput(MutableConsoleScreen());
   for (;;) {
     BeginConsoleOperation();
+    if (PresenterTakesFrontKey(true)) continue;
     if (!g_keyboard.queue.empty()) {
       code = g_keyboard.queue.front();
       g_keyboard.queue.pop_front();
+      // An extended key reaches the program whole: its second code follows.
+      const bool second = std::exchange(g_keyboard.secondCodeDue, false);
+      g_keyboard.secondCodeDue = !second && code == kKeyExtended && !g_keyboard.queue.empty();
       return true;
     }
     if (g_keyboard.ended) return false;

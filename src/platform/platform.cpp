@@ -51,9 +51,11 @@ class LazyWindowPresenter final : public PicturePresenter {
       if (videoStarted_) window_ = std::make_unique<WindowPresenter>(fallback_);
     }
     if (PicturePresenter* shown = Current()) shown->Opened(width, height, colours);
+    NoteWindow(window_ && window_->WindowOpen());
   }
   void Closed() override {
     if (PicturePresenter* shown = Current()) shown->Closed();
+    NoteWindow(false);
   }
   void PixelsChanged(int x0, int y0, int x1, int y1) override {
     if (PicturePresenter* shown = Current()) shown->PixelsChanged(x0, y0, x1, y1);
@@ -61,12 +63,20 @@ class LazyWindowPresenter final : public PicturePresenter {
   void PaletteChanged() override {
     if (PicturePresenter* shown = Current()) shown->PaletteChanged();
   }
+  void StatusChanged() override {
+    if (PicturePresenter* shown = Current()) shown->StatusChanged();
+  }
   void Pump() {
     if (window_) window_->Pump();
   }
 
  private:
   PicturePresenter* Current() { return window_ ? window_.get() : fallback_; }
+  // The window has the picture, and with it the user's eyes: the full-screen
+  // terminal says so instead of showing the console under it.
+  static void NoteWindow(bool open) {
+    if (TerminalPresenter* terminal = TerminalPresenter::Current()) terminal->ShowPictureWindow(open);
+  }
 
   PicturePresenter* fallback_;
   std::unique_ptr<WindowPresenter> window_;

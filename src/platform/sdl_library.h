@@ -36,6 +36,7 @@ namespace platform {
   X(RenderSetLogicalSize)       \
   X(SetHint)                    \
   X(SetRenderDrawColor)         \
+  X(SetWindowTitle)             \
   X(UnlockTexture)
 
 struct SdlLibrary {

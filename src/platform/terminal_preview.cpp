@@ -158,7 +158,13 @@ void TerminalPreview::PaletteChanged() {
   if (FrameDue()) Emit();
 }
 
-bool TerminalPreview::Pending() const { return paletteChanged_ || anyDirty_ || captionPending_; }
+void TerminalPreview::StatusChanged() {
+  if (!open_) return;
+  statusChanged_ = true;
+  if (FrameDue()) Emit();
+}
+
+bool TerminalPreview::Pending() const { return paletteChanged_ || anyDirty_ || captionPending_ || statusChanged_; }
 
 void TerminalPreview::Pump() {
   if (!open_ || !FrameDue()) return;
@@ -226,18 +232,27 @@ void TerminalPreview::Emit() {
     }
   }
   anyDirty_ = false;
-  if (captionPending_) {
+  if (captionPending_ || statusChanged_) {
+    const bool cleared = captionPending_;
     captionPending_ = false;
+    statusChanged_ = false;
     if (size_.rows > 1) {
-      char caption[128];
-      std::snprintf(caption, sizeof caption, " %dx%d, %d colours, shown as %dx%d ", width_, height_,
-                    colours_, gridWidth_, gridHeight_);
+      // The picture's status when the program gave one, else its size.
+      std::string caption = PictureStatus();
+      if (caption.empty()) {
+        char size[128];
+        std::snprintf(size, sizeof size, "%dx%d, %d colours, shown as %dx%d", width_, height_, colours_,
+                      gridWidth_, gridHeight_);
+        caption = size;
+      }
+      caption = " " + caption + " ";
       // Never the last column: writing there could scroll the terminal.
-      const std::string_view text(caption, std::min<size_t>(std::char_traits<char>::length(caption),
-                                                            static_cast<size_t>(size_.columns - 1)));
-      out_ += "\x1b[0m\x1b[7m";  // reverse video sets the caption off from the picture
+      caption.resize(std::min(caption.size(), static_cast<size_t>(size_.columns - 1)));
+      out_ += "\x1b[0m";
       AppendMoveTo(out_, size_.rows - 1, 0);
-      out_ += text;
+      if (!cleared) out_ += "\x1b[2K";  // the caption before
+      out_ += "\x1b[7m";  // reverse video sets the caption off from the picture
+      out_ += caption;
     }
   }
   if (!out_.empty()) {

@@ -2,8 +2,9 @@
 // display for a window: each character cell shows two pixels, the upper as
 // the foreground of U+2580 (upper half block) and the lower as the background,
 // in 24-bit colour. The picture is scaled down to fit the terminal, which
-// keeps its last row for a caption. While a screen is open the preview owns
-// the terminal; when it closes the console gets it back.
+// keeps its last row for a caption: the picture's status (its name and what
+// its keys do) when the program gives one, else its size. While a screen is
+// open the preview owns the terminal; when it closes the console gets it back.
 //
 // The preview keeps a grid of the palette indices it samples from the
 // framebuffer, updated as pixels change, so a palette change re-emits cells
@@ -59,6 +60,7 @@ class TerminalPreview final : public PicturePresenter {
   void Closed() override;
   void PixelsChanged(int x0, int y0, int x1, int y1) override;
   void PaletteChanged() override;
+  void StatusChanged() override;
 
   // Called from the keyboard's waits and polls: writes what changed when a
   // frame is due, and lays the picture out again when the terminal was
@@ -100,7 +102,8 @@ class TerminalPreview final : public PicturePresenter {
   std::vector<int> dirtyLast_;
   bool anyDirty_ = false;
   bool paletteChanged_ = false;
-  bool captionPending_ = false;
+  bool captionPending_ = false;  // with the clearing of the whole terminal
+  bool statusChanged_ = false;   // the caption alone
   std::array<uint32_t, 256> argb_{};
   Clock::time_point lastFrame_{};
   std::string out_;

@@ -157,7 +157,7 @@ WindowPresenter::WindowPresenter(PicturePresenter* fallback, std::function<Clock
 
 WindowPresenter::~WindowPresenter() { Closed(); }
 
-bool WindowPresenter::CreateWindow(int width, int height, int colours) {
+bool WindowPresenter::CreateWindow(int width, int height) {
   SDL_Rect desktop;
   if (Sdl()->GetDisplayUsableBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
     desktop = kFallbackDesktop;
@@ -183,10 +183,8 @@ bool WindowPresenter::CreateWindow(int width, int height, int colours) {
     }
   }
 
-  char title[96];
-  std::snprintf(title, sizeof title, "MIRVAL 3.0 - %dx%d, %d colours", width, height, colours);
   Sdl()->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  window_ = Sdl()->CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+  window_ = Sdl()->CreateWindow(Title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                              windowHeight, SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) renderer_ = Sdl()->CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
@@ -205,6 +203,21 @@ bool WindowPresenter::CreateWindow(int width, int height, int colours) {
   frameInterval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refreshHz;
   FollowWindowSize();
   return true;
+}
+
+std::string WindowPresenter::Title() const {
+  char size[64];
+  std::snprintf(size, sizeof size, "MIRVAL 3.0 - %dx%d, %d colours", width_, height_, colours_);
+  const std::string status = PictureStatus();
+  return status.empty() ? std::string(size) : std::string(size) + " - " + status;
+}
+
+void WindowPresenter::StatusChanged() {
+  if (usingFallback_) {
+    fallback_->StatusChanged();
+    return;
+  }
+  if (window_ != nullptr) Sdl()->SetWindowTitle(window_, Title().c_str());
 }
 
 void WindowPresenter::DestroyWindow() {
@@ -232,7 +245,7 @@ void WindowPresenter::Opened(int width, int height, int colours) {
   width_ = width;
   height_ = height;
   colours_ = colours;
-  if (width <= 0 || height <= 0 || !CreateWindow(width, height, colours)) {
+  if (width <= 0 || height <= 0 || !CreateWindow(width, height)) {
     usingFallback_ = fallback_ != nullptr;
     if (usingFallback_) fallback_->Opened(width, height, colours);
     return;

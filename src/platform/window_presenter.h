@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/graphics_internal.h"
@@ -59,6 +60,8 @@ class WindowPresenter final : public PicturePresenter {
   void Closed() override;
   void PixelsChanged(int x0, int y0, int x1, int y1) override;
   void PaletteChanged() override;
+  // The title names the picture and what its keys do.
+  void StatusChanged() override;
 
   // Called from the keyboard's waits and polls: reads the window's events
   // (keys into the queue) and redraws when something changed and a frame is
@@ -79,7 +82,8 @@ class WindowPresenter final : public PicturePresenter {
 
  private:
   bool FrameDue() const { return now_() - lastFrame_ >= frameInterval_; }
-  bool CreateWindow(int width, int height, int colours);
+  bool CreateWindow(int width, int height);  // titled by Title()
+  std::string Title() const;
   void DestroyWindow();
   void FollowWindowSize();
   void Upload();

@@ -71,6 +71,20 @@ class PaletteWatcher : public platform::PicturePresenter {
   std::vector<Seen> writes;
 };
 
+// Keeps the picture's status (its name and what its keys do) at every change.
+class StatusWatcher : public platform::PicturePresenter {
+ public:
+  StatusWatcher() { platform::SetPicturePresenter(this); }
+  ~StatusWatcher() override { platform::SetPicturePresenter(nullptr); }
+  void Opened(int, int, int) override {}
+  void Closed() override {}
+  void PixelsChanged(int, int, int, int) override {}
+  void PaletteChanged() override {}
+  void StatusChanged() override { statuses.push_back(platform::PictureStatus()); }
+
+  std::vector<std::string> statuses;
+};
+
 // The six-bit channel c (0 red, 1 green, 2 blue) of DAC entry i.
 inline int Channel(const platform::DacRegisters& dac, int i, int c) { return dac[3 * i + c]; }
 

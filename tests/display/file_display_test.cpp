@@ -80,6 +80,20 @@ TEST_F(ShowPictureFileTest, SmallerPictureSitsTopLeftAndProgressPixelsAreCleared
   EXPECT_EQ(testing_support::CurrentDac(), platform::StartingPalette256()) << "the file's colours are not loaded";
 }
 
+TEST_F(ShowPictureFileTest, ThePictureIsNamedAndItsKeysSaidWhileItIsUp) {
+  WriteBytes("PIC.BMP", MakeBmp8(MakePicture(5, 3, Small)));
+  testing_support::StatusWatcher watcher;
+  Show("\raq");
+  const std::vector<std::string> statuses = {
+      "PIC.BMP",
+      "PIC.BMP: drawing, any key stops it",
+      "PIC.BMP",
+      "PIC.BMP: palette keys O M R G B H V I 0-8 S C W live; Q/Enter/Esc end them",
+      "PIC.BMP",
+  };
+  EXPECT_EQ(watcher.statuses, statuses);
+}
+
 TEST_F(ShowPictureFileTest, LargerPictureShowsItsTopLeftCornerUnscaled) {
   const auto f = [](int x, int y) { return (7 * x + 13 * y) & 255; };
   WriteBytes("PIC.BMP", MakeBmp8(MakePicture(400, 250, f)));

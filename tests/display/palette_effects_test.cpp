@@ -77,6 +77,28 @@ class PaletteEffectsTest : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
+TEST(PaletteEffectsStatusTest, ThePicturesStatusSaysWhichKeysAreLiveUntilTheyEnd) {
+  platform::StartHeadless("Sxq");  // shimmer, a key that stops it, the end
+  platform::SetExhaustedInputCountsAsKey(true);
+  testing_support::StatusWatcher watcher;
+  Settings = SettingsRecord{};
+  platform::InitGraph(platform::GraphicsDriver::kSvga256, 0);
+  Settings.GraphicsActive = true;
+  platform::SetPictureName("TORUS.BMP");
+  PaletteEffects("PIC.BMP", "NUL", "MENU");
+  const std::string paletteKeys =
+      "TORUS.BMP: palette keys O M R G B H V I 0-8 S C W live; Q/Enter/Esc end them";
+  const std::vector<std::string> statuses = {
+      "TORUS.BMP",
+      paletteKeys,
+      "TORUS.BMP: shimmer: Up faster, Down slower, any other key stops it",
+      paletteKeys,
+      "TORUS.BMP",
+  };
+  EXPECT_EQ(watcher.statuses, statuses);
+  platform::CloseGraph();
+}
+
 TEST_F(PaletteEffectsTest, RampsRiseFourIndicesPerStep) {
   struct Case {
     const char* keys;

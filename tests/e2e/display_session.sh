@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A picture shown from the menu in a real terminal: tmux at 80x25 without a
 # display, so the picture appears as the terminal preview. D, I, the mode
-# dialog, the picture, the palette commands R and H seen in the preview's
-# colours, Q, and the menu is back.
+# dialog, the picture with its status as the caption, the palette commands R
+# and H seen in the preview's colours, Q, and the menu is back.
 #
 # Usage: display_session.sh <mirval30 binary> <folder with TORUS.BMP, PT1.BMP, MIR1.MAP>
 set -euo pipefail
@@ -60,8 +60,8 @@ wait_for "SVGA256 Video Drivers"
 wait_for "<Enter> Default Mode (d)"
 keys Enter
 
-# --- The picture, then R and H recolour it. -------------------------------------
-wait_for "800x600, 256 colours"
+# --- The picture, its caption naming it and the live keys; R and H recolour it. --
+wait_for "TORUS.BMP: palette keys O M R G B H V I 0-8 S C W live; Q/Enter/Esc end them"
 keys r
 wait_for_colours '$2 == 0 && $3 == 0' "red"
 colours | awk '$1 > 0 { found = 1 } END { exit !found }' || fail "the red ramp shows no red"

@@ -3,7 +3,7 @@
 # from start to quit (settings changed with Z, R, A, V, B and C, a missing
 # file reported, an output named with C O, a hide with H), then checks that
 # the terminal is back to normal; then the other ways out (Ctrl-C, Esc) and a
-# terminal smaller than the screen.
+# terminal smaller than the screen, shown in pages.
 #
 # Usage: menu_session.sh <mirval30 binary> <folder with TORUS.BMP, PT1.BMP, MIR1.MAP>
 set -euo pipefail
@@ -191,6 +191,15 @@ until [[ -n "$(find . -maxdepth 1 -name '.E2E.BMP.*' -size "${expected_size}c")"
   fi
   sleep 0.2
 done
+if ((answered_display == 1)); then
+  # The 50-row text display in a 25-row terminal: every page is seen before a
+  # key reaches the palette commands.
+  wait_for "Rows 1-24 of 50. Any key: rows 25-48."
+  keys Space
+  wait_for "Rows 25-48 of 50. Any key: rows 27-50."
+  keys Space
+  wait_for "Rows 27-50 of 50. PgUp: rows above."
+fi
 keys q  # leaves the palette commands that follow the hiding
 wait_for_menu
 expect_row 22 "Output: E2E.BMP                          (A)lgo/Symmetry: SYMM-EC"
@@ -227,12 +236,25 @@ for quit_key in C-c Escape; do
   screen | grep -qxF "Back in the System..." || fail "no closing line after $quit_key"
 done
 
-# --- A terminal smaller than 80x25 gets what fits and a notice. ----------------
+# --- A terminal smaller than 80x25 shows the menu in pages, top first, and the --
+# columns that fit; a resize to 80x25 shows it whole, and the key goes through.
 tmux_ resize-window -t e2e -x 60 -y 20
 line "clear; '$binary'; echo EXIT-SMALL=\$?"
-wait_for "Terminal 60x20 is smaller than 80x25: showing what fits"
+wait_for "Rows 1-19 of 24, columns 1-60 of 80. Any key: rows 6-24."
+[[ "$(row 1)" == "MIRVAL v3.0" ]] || fail "the first page does not start at the top"
 screen | grep -qxF "CURRENT FILE SETTINGS & HIDING OPTIONS   (B)eep Toggle: ON" ||
   fail "the rows that fit are not shown whole"
+keys q
+wait_for "Rows 6-24 of 24, columns 1-60 of 80. PgUp: rows above."
+screen | grep -qF "Free Disk Space: " || fail "the last page lacks the last row"
+tmux_ resize-window -t e2e -x 80 -y 25
+expect_row 1 "MIRVAL v3.0"
+wait_gone "Rows "
+deadline=$((SECONDS + timeout_s))
+until [[ "$(row 24)" == "Free Disk Space: "* ]]; do
+  ((SECONDS < deadline)) || fail "row 24 is not the last row of the menu"
+  sleep 0.1
+done
 keys q
 wait_for "EXIT-SMALL=0"
 line "stty -g > stty.after; cmp -s stty.before stty.after && echo TTY2-SAME || echo TTY2-CHANGED"

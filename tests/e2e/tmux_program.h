@@ -26,18 +26,22 @@ inline std::string CommandOutput(const std::string& command) {
 }
 
 // One tmux server of our own (its socket named after `name` and the process)
-// with one 80 x 50 window running the program in `directory`; the server goes
-// when the test ends. No display: pictures go to the terminal preview, never
-// a window. The exit code lands in EXIT.TXT (tmux does not always keep a
-// pane's).
+// with one window of columns x lines (80 x 50 unless given) running the
+// program in `directory`, with `environment` ("NAME=value ...") added; the
+// server goes when the test ends. No display: pictures go to the terminal
+// preview, never a window. The exit code lands in EXIT.TXT (tmux does not
+// always keep a pane's).
 class TmuxProgram {
  public:
-  TmuxProgram(const std::string& name, const std::filesystem::path& directory, const std::string& binary)
-      : tmux_("tmux -f /dev/null -L mirval-" + name + "-" + std::to_string(::getpid()) + " ") {
+  TmuxProgram(const std::string& name, const std::filesystem::path& directory, const std::string& binary,
+              int columns = 80, int lines = 50, const std::string& environment = "")
+      : tmux_("tmux -u -f /dev/null -L mirval-" + name + "-" + std::to_string(::getpid()) + " ") {
     const std::string command = "cd '" + directory.string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + binary +
-                                "'; echo \\$? > EXIT.TXT";
-    std::system((tmux_ + "new-session -d -s e2e -x 80 -y 50 \"" + command + "\" >/dev/null 2>&1").c_str());
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + environment + " '" +
+                                binary + "'; echo \\$? > EXIT.TXT";
+    std::system((tmux_ + "new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(lines) +
+                 " \"" + command + "\" >/dev/null 2>&1")
+                    .c_str());
   }
   ~TmuxProgram() { std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str()); }
   TmuxProgram(const TmuxProgram&) = delete;
@@ -46,6 +50,16 @@ class TmuxProgram {
   void Type(const std::string& keys) { std::system((tmux_ + "send-keys -t e2e -l '" + keys + "'").c_str()); }
   void Press(const std::string& keyName) { std::system((tmux_ + "send-keys -t e2e " + keyName).c_str()); }
   std::string Screen() { return CommandOutput(tmux_ + "capture-pane -p -t e2e 2>/dev/null"); }
+  // The screen with its colours as SGR codes.
+  std::string ScreenWithColours() { return CommandOutput(tmux_ + "capture-pane -p -e -t e2e 2>/dev/null"); }
+  void Resize(int columns, int lines) {
+    std::system((tmux_ + "resize-window -t e2e -x " + std::to_string(columns) + " -y " + std::to_string(lines))
+                    .c_str());
+  }
+  // From now on, every byte the program writes to its terminal is appended to `path`.
+  void CopyOutputTo(const std::filesystem::path& path) {
+    std::system((tmux_ + "pipe-pane -O -t e2e 'cat >> \"" + path.string() + "\"'").c_str());
+  }
 
   // Polls the screen until `wanted` appears; false after the timeout.
   bool WaitForText(const std::string& wanted) {

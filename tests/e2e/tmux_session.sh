@@ -20,7 +20,7 @@ cp "$samples/TORUS.BMP" "$samples/PT1.BMP" "$samples/MIR1.MAP" "$scratch/"
 cd "$scratch"
 
 # Polls are generous: a sanitizer build on a busy machine may take a while.
-timeout_s=120
+timeout_s=${MIRVAL_E2E_TIMEOUT:-120}
 
 screen() { tmux_ capture-pane -p -t e2e; }
 keys() { tmux_ send-keys -t e2e "$@"; }

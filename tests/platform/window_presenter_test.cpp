@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/dac.h"
@@ -152,6 +153,16 @@ TEST_F(WindowPresenterTest, WindowFollowsTheScreenAndShrinksAModeLargerThanTheDe
   EXPECT_NE(window.WindowId(), first);
   CloseGraph();
   EXPECT_FALSE(window.WindowOpen());
+}
+
+TEST_F(WindowPresenterTest, TitleNamesThePictureAndWhatItsKeysDo) {
+  InitGraph(GraphicsDriver::kSvga256, 0);
+  auto title = [this] { return std::string(SDL_GetWindowTitle(SDL_GetWindowFromID(window.WindowId()))); };
+  EXPECT_EQ(title(), "MIRVAL 3.0 - 320x200, 256 colours");
+  SetPictureName("TORUS.BMP");
+  SetPictureKeys("palette keys live");
+  EXPECT_EQ(title(), "MIRVAL 3.0 - 320x200, 256 colours - TORUS.BMP: palette keys live");
+  CloseGraph();
 }
 
 SDL_Event KeyDown(SDL_Keycode key, uint16_t modifiers = KMOD_NONE) {
