@@ -177,7 +177,7 @@ TEST(DecodeStereogram, ABatchRunsFileDecodesAsTheSamePictureInMemory) {
   Settings.ColorMapName = "COLOURS.MAP";
   Settings.Algorithm = "SYMM";
   Settings.PatternWidth = Settings.RepeatScale = 100;
-  ASSERT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "HIDDEN.BMP"), HideOutcome::kHidden);
+  ASSERT_EQ(HideImage("DEPTH.BMP", "PAT.BMP", "HIDDEN.BMP").outcome, HideOutcome::kHidden);
 
   // The file holds the very picture hidden in memory (8-bit rows of 640
   // bytes from offset 1078, bottom row first).
